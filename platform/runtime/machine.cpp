@@ -1,0 +1,128 @@
+#include "runtime/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "runtime/program_end.h"
+
+namespace platform::runtime {
+
+namespace {
+Machine* active = nullptr;
+}  // namespace
+
+Machine& active_machine() {
+    if (active == nullptr) {
+        std::fputs("testpat: a platform call was made with no machine running\n", stderr);
+        std::abort();
+    }
+    return *active;
+}
+
+ActiveMachine::ActiveMachine(Machine& machine) : previous_(active) { active = &machine; }
+ActiveMachine::~ActiveMachine() { active = previous_; }
+
+void start_up_ctrl_break() {
+    throw ProgramEnd{EndReason::Interrupted, 130, ""};
+}
+
+Machine::Machine(host::Host& host, console::StandardOutput output)
+    : host_(host),
+      console_(adapter_.text),
+      ansi_(adapter_.text),
+      graphics_(adapter_),
+      output_(std::move(output)) {
+    vectors_.set(console::InterruptVectors::kCtrlBreak, &start_up_ctrl_break);
+    adapter_.retrace.vblank_at(host_.now());
+}
+
+uint8_t Machine::read_key_code() {
+    for (;;) {
+        pump();
+        if (auto code = keyboard_.next_code()) return *code;
+        wait_for_input();
+    }
+}
+
+bool Machine::key_waiting() {
+    pump();
+    return keyboard_.has_code();
+}
+
+// Bit 3 of input status register 1 is set during vertical retrace, and so
+// is bit 0 (display disabled). A program waits for the retrace by polling
+// until the bit changes; here a read that would see the same bit as the
+// read before it sleeps until the bit does change, so the program sees the
+// same sequence of values and the host's processor stays idle. The retrace
+// begins when the host has put the visible picture on the display.
+uint8_t Machine::read_port(uint16_t port) {
+    if (port != kInputStatus1) return 0xff;
+    pump();
+    bool retrace = adapter_.retrace.in_retrace(host_.now());
+    if (retrace == last_retrace_bit_) {
+        if (retrace) {
+            host_.sleep_until(adapter_.retrace.retrace_end(host_.now()));
+        } else {
+            present_at_vblank();
+        }
+        retrace = !retrace;
+    }
+    last_retrace_bit_ = retrace;
+    return retrace ? 0x09 : 0x00;
+}
+
+void Machine::pump() {
+    host_.poll_events(*this);
+    act_on_events();
+}
+
+host::Picture Machine::picture(vga::BlinkState blink) {
+    const vga::PictureKey key = adapter_.picture_key(blink);
+    const bool changed = !presented_once_ || key != last_presented_;
+    last_presented_ = key;
+    presented_once_ = true;
+    return host::Picture{adapter_, blink, changed};
+}
+
+void Machine::present_at_vblank() {
+    const vga::BlinkState blink = adapter_.blink_state(host_.now());
+    const vga::TimePoint vblank = host_.present_at_vblank(picture(blink));
+    adapter_.retrace.vblank_at(vblank);
+    ++vblanks_;
+    act_on_events();
+}
+
+// The program waits for a key: the host shows the picture and sleeps until
+// input arrives, or until the cursor or blinking text next changes phase.
+void Machine::wait_for_input() {
+    const vga::TimePoint now = host_.now();
+    std::optional<vga::TimePoint> wake_at;
+    if (adapter_.picture_blinks()) {
+        const auto phase = 8 * adapter_.retrace.frame_period();
+        wake_at = vga::TimePoint{(now.time_since_epoch() / phase + 1) * phase};
+    }
+    host_.wait_events(picture(adapter_.blink_state(now)), *this, wake_at);
+    act_on_events();
+}
+
+void Machine::on_key(console::BiosKey key) { keyboard_.type(key); }
+void Machine::on_ctrl_break() { break_pending_ = true; }
+void Machine::on_close() { close_pending_ = true; }
+void Machine::on_display_lost(const std::string& reason) {
+    if (display_lost_.empty()) display_lost_ = reason.empty() ? "the display was lost" : reason;
+}
+
+void Machine::act_on_events() {
+    if (close_pending_) throw ProgramEnd{EndReason::PowerOff, 0, ""};
+    if (!display_lost_.empty()) throw ProgramEnd{EndReason::DisplayLost, 1, display_lost_};
+    if (termination_requested_.exchange(false)) throw ProgramEnd{EndReason::Terminated, 143, ""};
+    if (break_requested_.exchange(false)) break_pending_ = true;
+    if (break_pending_) {
+        break_pending_ = false;
+        if (interrupt_vector handler = vectors_.get(console::InterruptVectors::kCtrlBreak))
+            handler();
+    }
+}
+
+}  // namespace platform::runtime
