@@ -9,13 +9,27 @@
 
 using platform::runtime::active_machine;
 
-void clrscr() { active_machine().console().clrscr(); }
-void gotoxy(int16_t x, int16_t y) { active_machine().console().gotoxy(x, y); }
-void textcolor(int16_t newcolor) { active_machine().console().textcolor(newcolor); }
-void textbackground(int16_t newcolor) { active_machine().console().textbackground(newcolor); }
-void _setcursortype(int16_t cur_t) { active_machine().console().set_cursor_type(cur_t); }
-int16_t getch() { return active_machine().read_key_code(); }
-int16_t kbhit() { return active_machine().key_waiting() ? 1 : 0; }
+void clrscr() {
+    active_machine().console().clrscr();
+}
+void gotoxy(int16_t x, int16_t y) {
+    active_machine().console().gotoxy(x, y);
+}
+void textcolor(int16_t newcolor) {
+    active_machine().console().textcolor(newcolor);
+}
+void textbackground(int16_t newcolor) {
+    active_machine().console().textbackground(newcolor);
+}
+void _setcursortype(int16_t cur_t) {
+    active_machine().console().set_cursor_type(cur_t);
+}
+int16_t getch() {
+    return active_machine().read_key_code();
+}
+int16_t kbhit() {
+    return active_machine().key_waiting() ? 1 : 0;
+}
 
 int16_t cprintf(const char* format, ...) {
     va_list args;

@@ -13,4 +13,6 @@ void setvect(int16_t interruptno, interrupt_vector isr) {
     active_machine().vectors().set(interruptno, isr);
 }
 
-uint8_t inportb(uint16_t portid) { return active_machine().read_port(portid); }
+uint8_t inportb(uint16_t portid) {
+    return active_machine().read_port(portid);
+}

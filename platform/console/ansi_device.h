@@ -14,11 +14,11 @@
 namespace platform::console {
 
 class AnsiConsoleDevice {
-public:
+  public:
     explicit AnsiConsoleDevice(vga::TextMemory& text);
     void write(std::string_view bytes);
 
-private:
+  private:
     enum class State : uint8_t { Text, Escape, ControlSequence };
     // Longer control sequences are malformed; the driver gives up on them.
     static constexpr int kMaxSequence = 32;

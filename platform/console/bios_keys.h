@@ -21,6 +21,8 @@ inline constexpr BiosKey kCtrlC{0x2e, 3};
 
 // A plain character key as the BIOS reports it; the scan code is not
 // looked at by getch, so any will do.
-constexpr BiosKey character(char c) { return BiosKey{0, static_cast<uint8_t>(c)}; }
+constexpr BiosKey character(char c) {
+    return BiosKey{0, static_cast<uint8_t>(c)};
+}
 
 }  // namespace platform::console::keys

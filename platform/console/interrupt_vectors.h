@@ -8,13 +8,13 @@
 namespace platform::console {
 
 class InterruptVectors {
-public:
+  public:
     static constexpr int kCtrlBreak = 0x1b;
 
     interrupt_vector get(int number) const { return table_[number & 0xff]; }
     void set(int number, interrupt_vector handler) { table_[number & 0xff] = handler; }
 
-private:
+  private:
     std::array<interrupt_vector, 256> table_{};
 };
 

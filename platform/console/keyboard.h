@@ -19,7 +19,7 @@ struct BiosKey {
 };
 
 class Keyboard {
-public:
+  public:
     static constexpr int kCapacity = 15;
 
     // False when the buffer is full and the key was dropped.
@@ -36,7 +36,7 @@ public:
 
     uint64_t dropped() const { return dropped_; }
 
-private:
+  private:
     std::array<BiosKey, kCapacity> ring_{};
     int head_ = 0;
     int count_ = 0;

@@ -12,7 +12,7 @@
 namespace platform::console {
 
 class StandardOutput {
-public:
+  public:
     enum class Kind { Console, Descriptor, Capture };
     // Redirected output is written in blocks of this size, as the DOS run
     // time buffers it; the console gets every byte at once.
@@ -32,7 +32,7 @@ public:
     const std::string& captured() const { return captured_; }
     bool broken() const { return broken_; }
 
-private:
+  private:
     StandardOutput(Kind kind, int fd) : kind_(kind), fd_(fd) {}
 
     Kind kind_;

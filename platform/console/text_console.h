@@ -11,7 +11,7 @@
 namespace platform::console {
 
 class TextConsole {
-public:
+  public:
     explicit TextConsole(vga::TextMemory& text);
 
     // The run time's start: the attribute of the cell under the cursor, blink
@@ -28,7 +28,7 @@ public:
     void write(std::string_view text);
     void set_cursor_type(int type);
 
-private:
+  private:
     vga::TextMemory& text_;
     uint8_t attribute_ = 0x07;
 };

@@ -90,7 +90,9 @@ void Graphics::putpixel(int16_t x, int16_t y, int16_t colour) {
     adapter_.pixels.set(active_page_, x, y, static_cast<uint8_t>(colour));
 }
 
-void Graphics::setfillstyle(int16_t, int16_t) { require_graphics(); }
+void Graphics::setfillstyle(int16_t, int16_t) {
+    require_graphics();
+}
 void Graphics::fillpoly(int16_t, const int16_t*) {
     require_graphics();
     ++counters_.fills;
@@ -106,8 +108,12 @@ void Graphics::setvisualpage(int16_t page) {
     adapter_.set_visible_page(page);
 }
 
-void Graphics::settextstyle(int16_t, int16_t, int16_t) { require_graphics(); }
-void Graphics::setusercharsize(int16_t, int16_t, int16_t, int16_t) { require_graphics(); }
+void Graphics::settextstyle(int16_t, int16_t, int16_t) {
+    require_graphics();
+}
+void Graphics::setusercharsize(int16_t, int16_t, int16_t, int16_t) {
+    require_graphics();
+}
 void Graphics::outtextxy(int16_t, int16_t, const char*) {
     require_graphics();
     ++counters_.texts;

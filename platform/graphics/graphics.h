@@ -26,7 +26,7 @@ struct CallCounters {
 };
 
 class Graphics {
-public:
+  public:
     explicit Graphics(vga::Adapter& adapter);
 
     int16_t register_driver(const bgi_driver_image& driver);
@@ -53,7 +53,7 @@ public:
     int16_t colour() const { return colour_; }
     const CallCounters& counters() const { return counters_; }
 
-private:
+  private:
     // The failure path: every drawing call outside a spell ends the run.
     void require_graphics();
 

@@ -20,7 +20,7 @@ using Duration = vga::Duration;
 
 // Where a host delivers what happened outside.
 class EventSink {
-public:
+  public:
     virtual void on_key(console::BiosKey key) = 0;
     virtual void on_ctrl_break() = 0;
     // The window was closed (or a headless script ran out): power off.
@@ -28,7 +28,7 @@ public:
     // The display went away; `reason` is one line for a person.
     virtual void on_display_lost(const std::string& reason) = 0;
 
-protected:
+  protected:
     ~EventSink() = default;
 };
 
@@ -41,7 +41,7 @@ struct Picture {
 };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     virtual TimePoint now() = 0;

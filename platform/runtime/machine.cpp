@@ -20,8 +20,12 @@ Machine& active_machine() {
     return *active;
 }
 
-ActiveMachine::ActiveMachine(Machine& machine) : previous_(active) { active = &machine; }
-ActiveMachine::~ActiveMachine() { active = previous_; }
+ActiveMachine::ActiveMachine(Machine& machine) : previous_(active) {
+    active = &machine;
+}
+ActiveMachine::~ActiveMachine() {
+    active = previous_;
+}
 
 void start_up_ctrl_break() {
     throw ProgramEnd{EndReason::Interrupted, 130, ""};
@@ -106,9 +110,15 @@ void Machine::wait_for_input() {
     act_on_events();
 }
 
-void Machine::on_key(console::BiosKey key) { keyboard_.type(key); }
-void Machine::on_ctrl_break() { break_pending_ = true; }
-void Machine::on_close() { close_pending_ = true; }
+void Machine::on_key(console::BiosKey key) {
+    keyboard_.type(key);
+}
+void Machine::on_ctrl_break() {
+    break_pending_ = true;
+}
+void Machine::on_close() {
+    close_pending_ = true;
+}
 void Machine::on_display_lost(const std::string& reason) {
     if (display_lost_.empty()) display_lost_ = reason.empty() ? "the display was lost" : reason;
 }

@@ -25,7 +25,7 @@
 namespace platform::runtime {
 
 class Machine final : private host::EventSink {
-public:
+  public:
     static constexpr uint16_t kInputStatus1 = 0x3da;
 
     Machine(host::Host& host, console::StandardOutput output);
@@ -60,7 +60,7 @@ public:
     // Vertical blanks the machine has waited for since it was made.
     uint64_t vblanks() const { return vblanks_; }
 
-private:
+  private:
     // EventSink
     void on_key(console::BiosKey key) override;
     void on_ctrl_break() override;
@@ -98,13 +98,13 @@ private:
 Machine& active_machine();
 
 class ActiveMachine {
-public:
+  public:
     explicit ActiveMachine(Machine& machine);
     ~ActiveMachine();
     ActiveMachine(const ActiveMachine&) = delete;
     ActiveMachine& operator=(const ActiveMachine&) = delete;
 
-private:
+  private:
     Machine* previous_;
 };
 

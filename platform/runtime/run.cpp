@@ -10,7 +10,7 @@ namespace {
 
 // The C library's stdout, pointed at the machine for the length of a run.
 class ProgramStdout {
-public:
+  public:
     explicit ProgramStdout(Machine& machine) : saved_(stdout) {
         std::fflush(stdout);
         cookie_io_functions_t io{};
@@ -32,7 +32,7 @@ public:
     ProgramStdout(const ProgramStdout&) = delete;
     ProgramStdout& operator=(const ProgramStdout&) = delete;
 
-private:
+  private:
     static ssize_t write(void* cookie, const char* bytes, size_t size) {
         static_cast<Machine*>(cookie)->write_standard_output({bytes, size});
         return static_cast<ssize_t>(size);
@@ -50,7 +50,8 @@ RunResult run_program(Machine& machine, ProgramMain program, const std::vector<s
 
     std::vector<std::string> storage = args.empty() ? std::vector<std::string>{"testpat"} : args;
     std::vector<char*> argv;
-    for (auto& arg : storage) argv.push_back(arg.data());
+    for (auto& arg : storage)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     RunResult result;

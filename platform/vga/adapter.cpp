@@ -2,7 +2,9 @@
 
 namespace platform::vga {
 
-Adapter::Adapter() { set_mode(Mode::Text80x25); }
+Adapter::Adapter() {
+    set_mode(Mode::Text80x25);
+}
 
 void Adapter::set_mode(Mode mode) {
     mode_ = mode;

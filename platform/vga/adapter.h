@@ -38,7 +38,7 @@ struct PictureKey {
 };
 
 class Adapter {
-public:
+  public:
     // Power-on: text mode, blank light grey on black, cursor at the top left.
     Adapter();
 
@@ -62,7 +62,7 @@ public:
     Palette palette;
     RetraceClock retrace;
 
-private:
+  private:
     Mode mode_ = Mode::Text80x25;
     int visible_page_ = 0;
     uint64_t mode_generation_ = 0;

@@ -13,13 +13,13 @@ namespace platform::vga {
 using Rgb = uint32_t;
 
 class Palette {
-public:
+  public:
     static constexpr int kRegisters = 16;
     // Power-on contents: index n shows the n-th colour of the 16-colour set
     // (6 is brown, 0x14, not dark yellow).
-    static constexpr std::array<uint8_t, kRegisters> kDefault = {
-        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-        0x38, 0x39, 0x3a, 0x3b, 0x3c, 0x3d, 0x3e, 0x3f};
+    static constexpr std::array<uint8_t, kRegisters> kDefault = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
+                                                                 0x14, 0x07, 0x38, 0x39, 0x3a, 0x3b,
+                                                                 0x3c, 0x3d, 0x3e, 0x3f};
 
     void reset();
     uint8_t get(int index) const { return registers_[index & 0x0f]; }
@@ -35,7 +35,7 @@ public:
 
     uint64_t generation() const { return generation_; }
 
-private:
+  private:
     std::array<uint8_t, kRegisters> registers_ = kDefault;
     uint64_t generation_ = 0;
 };

@@ -6,14 +6,16 @@ namespace platform::vga {
 
 PixelMemory::PixelMemory() {
     // Allocated once for the largest mode, so mode changes never allocate.
-    for (auto& page : memory_) page.assign(kMaxWidth * kMaxHeight, 0);
+    for (auto& page : memory_)
+        page.assign(kMaxWidth * kMaxHeight, 0);
 }
 
 void PixelMemory::configure(int width, int height, int pages) {
     width_ = std::clamp(width, 0, kMaxWidth);
     height_ = std::clamp(height, 0, kMaxHeight);
     pages_ = std::clamp(pages, 0, kMaxPages);
-    for (int page = 0; page < kMaxPages; ++page) fill(page, 0);
+    for (int page = 0; page < kMaxPages; ++page)
+        fill(page, 0);
 }
 
 uint8_t PixelMemory::get(int page, int x, int y) const {

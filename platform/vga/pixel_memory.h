@@ -10,7 +10,7 @@
 namespace platform::vga {
 
 class PixelMemory {
-public:
+  public:
     static constexpr int kMaxPages = 2;
     static constexpr int kMaxWidth = 640;
     static constexpr int kMaxHeight = 480;
@@ -36,7 +36,7 @@ public:
 
     uint64_t generation(int page) const;
 
-private:
+  private:
     bool valid_page(int page) const { return page >= 0 && page < pages_; }
 
     int width_ = 0;

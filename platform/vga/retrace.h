@@ -13,7 +13,7 @@ using TimePoint = std::chrono::steady_clock::time_point;
 using Duration = std::chrono::nanoseconds;
 
 class RetraceClock {
-public:
+  public:
     void set_timing(Duration frame_period, Duration retrace_length);
     Duration frame_period() const { return period_; }
     Duration retrace_length() const { return length_; }
@@ -30,7 +30,7 @@ public:
     // End of the retrace pulse that began at or before `now`.
     TimePoint retrace_end(TimePoint now) const { return vblank_at_or_before(now) + length_; }
 
-private:
+  private:
     Duration period_{16'683'000};
     Duration length_{63'555};
     TimePoint anchor_{};

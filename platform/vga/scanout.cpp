@@ -13,13 +13,16 @@ constexpr int kCellHeight = 16;
 
 std::array<Rgb, 16> resolve(const Palette& palette) {
     std::array<Rgb, 16> rgb{};
-    for (int i = 0; i < 16; ++i) rgb[i] = palette.rgb(i);
+    for (int i = 0; i < 16; ++i)
+        rgb[i] = palette.rgb(i);
     return rgb;
 }
 
 // Box-drawing characters C0-DF carry their eighth column into the ninth, so
 // lines join across cells; every other glyph has a background ninth column.
-bool extends_ninth_column(uint8_t character) { return character >= 0xc0 && character <= 0xdf; }
+bool extends_ninth_column(uint8_t character) {
+    return character >= 0xc0 && character <= 0xdf;
+}
 
 void scan_out_text(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch) {
     const auto rgb = resolve(adapter.palette);
@@ -39,7 +42,8 @@ void scan_out_text(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch
                     line >= cursor.start_line && line <= cursor.end_line)
                     bits = 0xff;
                 bits = bits << 1 | (extends_ninth_column(cell.character) ? bits & 1 : 0);
-                for (int x = 0; x < kCellWidth; ++x) dst[x] = (bits >> (8 - x)) & 1 ? fg : bg;
+                for (int x = 0; x < kCellWidth; ++x)
+                    dst[x] = (bits >> (8 - x)) & 1 ? fg : bg;
                 dst += kCellWidth;
             }
         }
@@ -54,7 +58,8 @@ void scan_out_pixels(const Adapter& adapter, Rgb* out, int pitch) {
     for (int y = 0; y < memory.height(); ++y) {
         const uint8_t* src = page.data() + static_cast<size_t>(y) * width;
         Rgb* dst = out + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) dst[x] = rgb[src[x] & 0x0f];
+        for (int x = 0; x < width; ++x)
+            dst[x] = rgb[src[x] & 0x0f];
     }
 }
 

@@ -22,7 +22,7 @@ struct CursorShape {
 };
 
 class TextMemory {
-public:
+  public:
     static constexpr int kColumns = 80;
     static constexpr int kRows = 25;
     static constexpr CursorShape kNormalCursor{14, 15, true};
@@ -45,7 +45,7 @@ public:
     // picture only when this moved.
     uint64_t generation() const { return generation_; }
 
-private:
+  private:
     std::array<Cell, kColumns * kRows> cells_{};
     int cursor_column_ = 0;
     int cursor_row_ = 0;

@@ -39,6 +39,8 @@ constexpr ModeTiming timing(Mode mode) {
     return {640, 480, 1, nanoseconds{16'683'000}, kTwoScanLines};
 }
 
-constexpr bool is_graphics(Mode mode) { return mode != Mode::Text80x25; }
+constexpr bool is_graphics(Mode mode) {
+    return mode != Mode::Text80x25;
+}
 
 }  // namespace platform::vga

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
         if (blank && character != 0) ++missing;
         out << "   ";
         for (int line = 0; line < 16; ++line) {
-            const unsigned bits = blank ? 0 : psf[4 + static_cast<size_t>(found->second) * 16 + line];
+            const unsigned bits =
+                blank ? 0 : psf[4 + static_cast<size_t>(found->second) * 16 + line];
             char hex[8];
             std::snprintf(hex, sizeof hex, " 0x%02x,", bits);
             out << hex;
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         out << "  // " << character << "\n";
     }
     out << "};\n\n}  // namespace platform::vga\n";
-    if (missing) std::fprintf(stderr, "psf_to_cpp: %d characters have no glyph, left blank\n", missing);
+    if (missing)
+        std::fprintf(stderr, "psf_to_cpp: %d characters have no glyph, left blank\n", missing);
     return out ? 0 : fail("cannot write the output");
 }

@@ -16,14 +16,21 @@ void HeadlessHost::type_at(uint64_t frame, console::BiosKey key) {
 }
 
 uint64_t HeadlessHost::type_from(uint64_t frame, std::initializer_list<console::BiosKey> keys) {
-    for (const auto key : keys) type_at(frame++, key);
+    for (const auto key : keys)
+        type_at(frame++, key);
     return frame;
 }
 
-void HeadlessHost::ctrl_break_at(uint64_t frame) { schedule({Event::Kind::CtrlBreak, frame, {}}); }
-void HeadlessHost::close_at(uint64_t frame) { schedule({Event::Kind::Close, frame, {}}); }
+void HeadlessHost::ctrl_break_at(uint64_t frame) {
+    schedule({Event::Kind::CtrlBreak, frame, {}});
+}
+void HeadlessHost::close_at(uint64_t frame) {
+    schedule({Event::Kind::Close, frame, {}});
+}
 
-void HeadlessHost::sleep_until(TimePoint t) { now_ = std::max(now_, t); }
+void HeadlessHost::sleep_until(TimePoint t) {
+    now_ = std::max(now_, t);
+}
 
 void HeadlessHost::next_vblank(const Picture& picture) {
     now_ = picture.adapter.retrace.next_vblank_after(now_);
@@ -65,7 +72,9 @@ bool HeadlessHost::deliver_due(EventSink& sink) {
     return delivered;
 }
 
-void HeadlessHost::poll_events(EventSink& sink) { deliver_due(sink); }
+void HeadlessHost::poll_events(EventSink& sink) {
+    deliver_due(sink);
+}
 
 void HeadlessHost::wait_events(const Picture& picture, EventSink& sink,
                                std::optional<TimePoint> wake_at) {

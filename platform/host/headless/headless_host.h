@@ -21,7 +21,7 @@
 namespace platform::host {
 
 class HeadlessHost final : public Host {
-public:
+  public:
     // Called at every vertical blank with the frame number and the picture
     // then on the display.
     using Observer = std::function<void(uint64_t frame, const Picture& picture)>;
@@ -49,7 +49,7 @@ public:
     void wait_events(const Picture& picture, EventSink& sink,
                      std::optional<TimePoint> wake_at) override;
 
-private:
+  private:
     struct Event {
         enum class Kind : uint8_t { Key, CtrlBreak, Close } kind;
         uint64_t frame;

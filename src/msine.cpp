@@ -1,0 +1,1 @@
+#include "mtable.h"

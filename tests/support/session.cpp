@@ -1,0 +1,40 @@
+#include "support/session.h"
+
+namespace testpat::testing {
+
+namespace {
+void (*routine_to_run)() = nullptr;
+
+int run_one_routine(int, char**, char**) {
+    routine_to_run();
+    return 0;
+}
+}  // namespace
+
+Session::Session(platform::console::StandardOutput output) : machine(host, std::move(output)) {}
+
+RunResult Session::run() {
+    return platform::runtime::run_program(machine, &dos_main, {"testpat"});
+}
+
+RunResult Session::run_routine(void (*routine)()) {
+    routine_to_run = routine;
+    return platform::runtime::run_program(machine, &run_one_routine, {"testpat"});
+}
+
+std::string Session::row_text(int row) const {
+    std::string text;
+    for (int column = 1; column <= 80; ++column)
+        text += static_cast<char>(adapter().text.cell(column - 1, row - 1).character);
+    return text;
+}
+
+uint8_t Session::attribute_at(int column, int row) const {
+    return adapter().text.cell(column - 1, row - 1).attribute;
+}
+
+uint8_t visible_pixel(const platform::vga::Adapter& adapter, int x, int y) {
+    return adapter.pixels.get(adapter.visible_page(), x, y);
+}
+
+}  // namespace testpat::testing
