@@ -38,7 +38,9 @@ Machine::Machine(host::Host& host, console::StandardOutput output)
       graphics_(adapter_),
       output_(std::move(output)) {
     vectors_.set(console::InterruptVectors::kCtrlBreak, &start_up_ctrl_break);
-    adapter_.retrace.vblank_at(host_.now());
+    // The display has just finished a retrace: the program's first wait for
+    // one sees the next vertical blank, at which its picture is shown.
+    adapter_.retrace.vblank_at(host_.now() - adapter_.retrace.retrace_length());
 }
 
 uint8_t Machine::read_key_code() {
@@ -56,21 +58,25 @@ bool Machine::key_waiting() {
 
 // Bit 3 of input status register 1 is set during vertical retrace, and so
 // is bit 0 (display disabled). A program waits for the retrace by polling
-// until the bit changes; here a read that would see the same bit as the
-// read before it sleeps until the bit does change, so the program sees the
-// same sequence of values and the host's processor stays idle. The retrace
+// until the bit changes. Every read gives the bit as it stands, except that a
+// third read in a row of the same value is a poll: it sleeps until the bit
+// changes and gives the new value. The program sees what it would on the
+// hardware, only fewer times, and the host's processor stays idle. A retrace
 // begins when the host has put the visible picture on the display.
 uint8_t Machine::read_port(uint16_t port) {
     if (port != kInputStatus1) return 0xff;
     pump();
     bool retrace = adapter_.retrace.in_retrace(host_.now());
-    if (retrace == last_retrace_bit_) {
+    if (retrace != last_retrace_bit_) {
+        same_bit_reads_ = 0;
+    } else if (++same_bit_reads_ >= 2) {
         if (retrace) {
             host_.sleep_until(adapter_.retrace.retrace_end(host_.now()));
         } else {
             present_at_vblank();
         }
         retrace = !retrace;
+        same_bit_reads_ = 0;
     }
     last_retrace_bit_ = retrace;
     return retrace ? 0x09 : 0x00;

@@ -82,6 +82,7 @@ class Machine final : private host::EventSink {
     console::StandardOutput output_;
 
     bool last_retrace_bit_ = false;
+    int same_bit_reads_ = 0;
     vga::PictureKey last_presented_{};
     bool presented_once_ = false;
     uint64_t vblanks_ = 0;

@@ -1,5 +1,6 @@
 #include "runtime/run.h"
 
+#include <array>
 #include <cstdio>
 
 extern char** environ;
@@ -20,7 +21,7 @@ class ProgramStdout {
         if (machine.standard_output().is_console()) {
             std::setvbuf(stream_, nullptr, _IONBF, 0);
         } else {
-            std::setvbuf(stream_, nullptr, _IOFBF, console::StandardOutput::kRedirectedBlock);
+            std::setvbuf(stream_, buffer_.data(), _IOFBF, buffer_.size());
         }
         stdout = stream_;
     }
@@ -40,6 +41,7 @@ class ProgramStdout {
 
     FILE* saved_;
     FILE* stream_ = nullptr;
+    std::array<char, console::StandardOutput::kRedirectedBlock> buffer_{};
 };
 
 }  // namespace

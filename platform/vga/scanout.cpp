@@ -38,10 +38,11 @@ void scan_out_text(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch
                 const Rgb bg = rgb[(cell.attribute >> 4) & 0x07];
                 unsigned bits = kFont8x16[cell.character * kCellHeight + line];
                 if ((cell.attribute & 0x80) && !blink.characters_on) bits = 0;
+                bits = bits << 1 | (extends_ninth_column(cell.character) ? bits & 1 : 0);
+                // The cursor is a bar across the whole cell, ninth column too.
                 if (cursor_drawn && column == text.cursor_column() && row == text.cursor_row() &&
                     line >= cursor.start_line && line <= cursor.end_line)
-                    bits = 0xff;
-                bits = bits << 1 | (extends_ninth_column(cell.character) ? bits & 1 : 0);
+                    bits = 0x1ff;
                 for (int x = 0; x < kCellWidth; ++x)
                     dst[x] = (bits >> (8 - x)) & 1 ? fg : bg;
                 dst += kCellWidth;

@@ -1,0 +1,81 @@
+// What the run time does around the program: standard output and the text
+// attribute at start.
+#include <conio.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "support/session.h"
+
+namespace {
+
+using namespace testpat::testing;
+using platform::console::StandardOutput;
+
+TEST(StandardOutput, RedirectedBytesArriveUnchangedAndAllAtTheEnd) {
+    Session session(StandardOutput::capture());
+    static std::string seen_inside;
+    static Session* current = &session;
+    current = &session;
+    session.run_routine([] {
+        std::printf("\033[s");
+        std::printf("Header %d\n", 1);
+        seen_inside = current->machine.standard_output().captured();  // still buffered
+        std::printf("\033[u");
+    });
+    EXPECT_EQ(seen_inside, "");
+    EXPECT_EQ(session.machine.standard_output().captured(), "\033[sHeader 1\n\033[u");
+    // Nothing reached the text screen.
+    EXPECT_EQ(session.row_text(1), std::string(80, ' '));
+}
+
+TEST(StandardOutput, RedirectedOutputIsWrittenIn512ByteBlocks) {
+    Session session(StandardOutput::capture());
+    static Session* current = &session;
+    current = &session;
+    static std::vector<size_t> sizes;
+    sizes.clear();
+    session.run_routine([] {
+        for (int i = 0; i < 1100; ++i) {
+            std::putchar('x');
+            sizes.push_back(current->machine.standard_output().captured().size());
+        }
+    });
+    for (size_t put = 1; put <= sizes.size(); ++put) {
+        const size_t written = sizes[put - 1];
+        ASSERT_EQ(written % 512, 0u) << put;
+        ASSERT_LE(written, put);
+        ASSERT_GE(written + 512, put) << put;
+    }
+    EXPECT_EQ(session.machine.standard_output().captured().size(), 1100u);
+}
+
+TEST(StandardOutput, OnTheConsoleTextGoesToTheScreenAtTheSharedCursor) {
+    Session session;
+    session.run_routine([] {
+        textcolor(2);
+        textbackground(1);
+        gotoxy(3, 2);
+        std::printf("Title");
+        cprintf("!");  // after the title, in the console's own colours
+    });
+    EXPECT_EQ(session.row_text(2).substr(0, 10), "  Title!  ");
+    EXPECT_EQ(session.attribute_at(3, 2), 0x07);
+    EXPECT_EQ(session.attribute_at(8, 2), 0x12);
+}
+
+TEST(StandardOutput, TheProcessStdoutIsGivenBackAfterTheRun) {
+    FILE* before = stdout;
+    Session session(StandardOutput::capture());
+    session.run_routine([] { std::printf("x"); });
+    EXPECT_EQ(stdout, before);
+}
+
+TEST(StartUp, TheConsoleTakesItsAttributeFromTheCellUnderTheCursor) {
+    Session session;
+    session.machine.adapter().text.put(0, 0, {' ', 0x9c});
+    session.run_routine([] { clrscr(); });
+    EXPECT_EQ(session.attribute_at(40, 12), 0x1c);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "vga/scanout.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace platform::vga;
+
+constexpr Rgb kBlack = 0x000000, kGreen = 0x00aa00, kGrey = 0xaaaaaa, kYellow = 0xffff55;
+
+// Colours found in the 9x16 cell at text column, row (from 0).
+std::set<Rgb> cell_colours(const Frame& frame, int column, int row, int line_from = 0,
+                           int line_to = 15) {
+    std::set<Rgb> colours;
+    for (int y = row * 16 + line_from; y <= row * 16 + line_to; ++y)
+        for (int x = column * 9; x < column * 9 + 9; ++x)
+            colours.insert(frame.at(x, y));
+    return colours;
+}
+
+TEST(Scanout, TextModeIs720x400InTheCellsColours) {
+    Adapter adapter;
+    adapter.text.set_cursor_shape({14, 15, false});
+    adapter.text.put(2, 5, Cell{'E', 0x20});  // black on green
+    adapter.text.put(3, 5, Cell{' ', 0x02});  // green on black, blank
+    Frame frame;
+    scan_out(adapter, BlinkState{}, frame);
+    ASSERT_EQ(frame.width, 720);
+    ASSERT_EQ(frame.height, 400);
+    EXPECT_EQ(cell_colours(frame, 2, 5), (std::set<Rgb>{kBlack, kGreen}));
+    EXPECT_EQ(cell_colours(frame, 3, 5), (std::set<Rgb>{kBlack}));
+    EXPECT_EQ(cell_colours(frame, 0, 0), (std::set<Rgb>{kBlack}));
+}
+
+TEST(Scanout, NinthColumnIsBackgroundExceptForLineDrawingCharacters) {
+    Adapter adapter;
+    adapter.text.set_cursor_shape({14, 15, false});
+    adapter.text.put(0, 0, Cell{'M', 0x0e});
+    adapter.text.put(1, 0, Cell{0xc4, 0x0e});  // horizontal single line
+    Frame frame;
+    scan_out(adapter, BlinkState{}, frame);
+    bool line_reaches_ninth = false;
+    for (int y = 0; y < 16; ++y) {
+        EXPECT_EQ(frame.at(8, y), kBlack) << y;
+        EXPECT_EQ(frame.at(9 + 8, y), frame.at(9 + 7, y)) << y;
+        line_reaches_ninth |= frame.at(9 + 8, y) == kYellow;
+    }
+    EXPECT_TRUE(line_reaches_ninth);
+}
+
+TEST(Scanout, CursorIsAnUnderlineInTheCellsForegroundWhileVisibleAndOn) {
+    Adapter adapter;
+    adapter.text.put(10, 3, Cell{' ', 0x0e});
+    adapter.text.set_cursor(10, 3);
+    Frame frame;
+    scan_out(adapter, BlinkState{true, true}, frame);
+    EXPECT_EQ(cell_colours(frame, 10, 3, 14, 15), (std::set<Rgb>{kYellow}));
+    EXPECT_EQ(cell_colours(frame, 10, 3, 0, 13), (std::set<Rgb>{kBlack}));
+    scan_out(adapter, BlinkState{false, true}, frame);
+    EXPECT_EQ(cell_colours(frame, 10, 3), (std::set<Rgb>{kBlack}));
+    adapter.text.set_cursor_shape({14, 15, false});
+    scan_out(adapter, BlinkState{true, true}, frame);
+    EXPECT_EQ(cell_colours(frame, 10, 3), (std::set<Rgb>{kBlack}));
+}
+
+TEST(Scanout, BlinkingCharactersVanishInTheOffPhaseAndBackgroundHasThreeBits) {
+    Adapter adapter;
+    adapter.text.set_cursor_shape({14, 15, false});
+    adapter.text.put(0, 0, Cell{'W', 0xa7});  // blink, green background, grey
+    Frame frame;
+    scan_out(adapter, BlinkState{true, true}, frame);
+    EXPECT_EQ(cell_colours(frame, 0, 0), (std::set<Rgb>{kGreen, kGrey}));
+    scan_out(adapter, BlinkState{true, false}, frame);
+    EXPECT_EQ(cell_colours(frame, 0, 0), (std::set<Rgb>{kGreen}));
+}
+
+TEST(Scanout, GraphicsPixelsGoThroughThePaletteOfTheVisiblePage) {
+    Adapter adapter;
+    adapter.set_mode(Mode::Graphics640x350);
+    adapter.pixels.set(0, 0, 0, 14);
+    adapter.pixels.set(1, 639, 349, 2);
+    Frame frame;
+    scan_out(adapter, BlinkState{}, frame);
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 350);
+    EXPECT_EQ(frame.at(0, 0), kYellow);
+    EXPECT_EQ(frame.at(639, 349), kBlack);
+    adapter.set_visible_page(1);
+    adapter.palette.set(0, Palette::kDefault[14]);  // what setbkcolor(14) does
+    scan_out(adapter, BlinkState{}, frame);
+    EXPECT_EQ(frame.at(639, 349), kGreen);
+    EXPECT_EQ(frame.at(0, 0), kYellow);  // background now yellow everywhere
+    EXPECT_EQ(frame.at(320, 175), kYellow);
+}
+
+}  // namespace
