@@ -81,7 +81,7 @@ void HeadlessHost::wait_events(const Picture& picture, EventSink& sink,
     Picture shown = picture;
     for (;;) {
         if (deliver_due(sink)) return;
-        if (script_.empty()) {
+        if (script_.empty() && close_when_script_ends_) {
             sink.on_close();  // no key will ever come: the script is over
             return;
         }

@@ -33,6 +33,9 @@ class HeadlessHost final : public Host {
     void ctrl_break_at(uint64_t frame);
     void close_at(uint64_t frame);
     void set_frame_limit(uint64_t frames) { frame_limit_ = frames; }
+    // Whether the window closes as soon as the program waits for a key that
+    // the script will never type (the default), or only at the frame limit.
+    void close_when_script_ends(bool close) { close_when_script_ends_ = close; }
     void observe(Observer observer) { observer_ = std::move(observer); }
     // Keep the RGB picture of the latest changed presentation in last_frame().
     void keep_last_frame(bool keep) { keep_last_frame_ = keep; }
@@ -67,6 +70,7 @@ class HeadlessHost final : public Host {
     std::deque<Event> script_;
     Observer observer_;
     bool keep_last_frame_ = false;
+    bool close_when_script_ends_ = true;
     vga::Frame last_frame_;
 };
 
