@@ -1,0 +1,174 @@
+// The main menu through the headless host: what it shows, how keys move the
+// highlight, how the run ends and what it leaves behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fresh_run.h"
+#include "support/session.h"
+#include "text_screen.h"
+
+namespace testpat::testing {
+namespace {
+
+using platform::console::StandardOutput;
+
+// The entry drawn black on green, or -1 unless exactly one entry is
+// highlighted over exactly its own cells and every other is green on black.
+int highlighted_entry(const Session& s) {
+    const TextScreen screen = TextScreen::of(s.adapter());
+    int found = -1;
+    for (int n = 0; n < 8; ++n) {
+        const auto [row, text] = kEntries[n];
+        const uint8_t first = screen.at(3, row).attribute;
+        if (first != kEntry && first != kHighlight) return -1;
+        for (int column = 3; column < 3 + static_cast<int>(text.size()); ++column)
+            if (screen.at(column, row).attribute != first) return -1;
+        if (screen.at(3 + static_cast<int>(text.size()), row).attribute == kHighlight) return -1;
+        if (first == kHighlight) {
+            if (found != -1) return -1;
+            found = n;
+        }
+    }
+    return found;
+}
+
+std::string console_lines() {
+    return std::string(kTitle) + std::string(kNotice) + std::string(kNavigate) +
+           std::string(kSelect) + std::string(kHelp);
+}
+
+// The program starts wherever the shell left the cursor, in the colours of
+// the cell under it.
+void start_on_a_used_screen(Session& s) {
+    s.machine.adapter().text.put(9, 4, platform::vga::Cell{'$', 0x1e});
+    s.machine.adapter().text.set_cursor(9, 4);
+}
+
+TEST(Menu, StartUpScreen) {
+    Session s;
+    start_on_a_used_screen(s);
+    const RunResult result = run_fresh(s);  // no keys: the run stops at the first getch
+    EXPECT_EQ(result.reason, EndReason::PowerOff);
+    EXPECT_EQ(kNotice.size(), 64u);
+    // The first clear is in the colours found at start, yellow on blue
+    // here; the entries take that blue. Entry 0 was painted once more, in
+    // the menu's own colours, before it was highlighted.
+    TextScreen expected = menu_screen(0, 0x1e);
+    for (int n = 1; n < 8; ++n)
+        expected.put(3, kEntries[n].row, kEntries[n].text, 0x12);
+    EXPECT_EQ(first_difference(expected, TextScreen::of(s.adapter())), "");
+    EXPECT_FALSE(s.adapter().text.cursor_shape().visible);
+    EXPECT_EQ(s.adapter().text.cursor_column(), 77);
+    EXPECT_EQ(s.adapter().text.cursor_row(), 23);
+}
+
+TEST(Menu, IsDrawnAfreshOnBlackWhenAPatternReturns) {
+    Session s;
+    s.host.type_from(1,
+                     {keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::character('x')});
+    EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);
+    EXPECT_EQ(first_difference(menu_screen(3, kBlackOnBlack), TextScreen::of(s.adapter())), "");
+    // The cursor is back to its normal shape, parked on a black-on-black cell.
+    EXPECT_EQ(s.adapter().text.cursor_shape(), platform::vga::TextMemory::kNormalCursor);
+    EXPECT_EQ(s.adapter().text.cursor_column(), 77);
+    EXPECT_EQ(s.adapter().text.cursor_row(), 23);
+    EXPECT_EQ(s.attribute_at(78, 24), kBlackOnBlack);
+}
+
+TEST(Menu, KeysMoveTheHighlightWithWrapAround) {
+    const BiosKey up = keys::kUp, down = keys::kDown;
+    struct Case {
+        const char* name;
+        std::vector<BiosKey> keys;
+        int selected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, 0},
+        {"up from EXIT wraps to the last entry", {up}, 7},
+        {"up twice", {up, up}, 6},
+        {"down", {down}, 1},
+        {"down to the last entry", {down, down, down, down, down, down, down}, 7},
+        {"down from the last entry wraps to EXIT", {up, down}, 0},
+        {"eight downs come round", {down, down, down, down, down, down, down, down}, 0},
+        {"capital H is Up", {keys::character('H')}, 7},
+        {"capital P is Down", {keys::character('P')}, 1},
+        {"an extended key acts on its second code", {BiosKey{80, 0}, BiosKey{80, 0}}, 2},
+        {"other keys change nothing",
+         {down, keys::kLeft, keys::kRight, keys::kPageUp, keys::kPageDown, keys::kCtrlPageUp,
+          keys::kCtrlPageDown, keys::character('h'), keys::character('p'), keys::kCtrlC,
+          BiosKey{0, 0}, BiosKey{0x48, 0xe0}, BiosKey{200, 0}},
+         1},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        uint64_t frame = 1;
+        for (const BiosKey key : c.keys)
+            s.host.type_at(frame++, key);
+        EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff) << c.name;
+        EXPECT_EQ(highlighted_entry(s), c.selected) << c.name;
+    }
+}
+
+// With standard output in a file, its bytes tell how often the menu was
+// drawn: the header and the instructions once per drawing, between the
+// save and the restore of the cursor position.
+TEST(Menu, StandardOutputBytesWhenRedirected) {
+    struct Case {
+        const char* name;
+        std::vector<BiosKey> keys;
+        int drawings;
+    };
+    const std::vector<Case> cases = {
+        {"Esc ends at once", {keys::kEscape}, 1},
+        {"Enter on EXIT draws the menu once more", {keys::kEnter}, 2},
+        {"extended Esc", {BiosKey{27, 0}}, 1},
+        {"extended Enter", {BiosKey{13, 0}}, 2},
+        {"moving the highlight draws nothing", {keys::kDown, keys::kUp, keys::kEscape}, 1},
+        {"the help page", {keys::kF1, keys::character('x'), keys::kEscape}, 2},
+        {"a chart",
+         {keys::kUp, keys::kUp, keys::kUp, keys::kUp, keys::kEnter, keys::kEnter, keys::kEscape},
+         2},
+    };
+    for (const Case& c : cases) {
+        Session s(StandardOutput::capture());
+        uint64_t frame = 1;
+        for (const BiosKey key : c.keys)
+            s.host.type_at(frame++, key);
+        const RunResult result = run_fresh(s);
+        EXPECT_EQ(result.reason, EndReason::Returned) << c.name;
+        std::string expected = "\033[s";
+        for (int n = 0; n < c.drawings; ++n)
+            expected += console_lines();
+        expected += "\033[u";
+        EXPECT_EQ(s.machine.standard_output().captured(), expected) << c.name;
+    }
+}
+
+TEST(Menu, RedirectedOutputLeavesOnlyTheEntriesOnTheScreen) {
+    Session s(StandardOutput::capture());
+    s.host.type_from(1, {keys::kDown});
+    run_fresh(s);
+    EXPECT_EQ(first_difference(menu_screen(1, kLightGrey, false), TextScreen::of(s.adapter())), "");
+}
+
+TEST(Menu, LeavesABlankLightGreyScreenWithTheCursorHome) {
+    for (const BiosKey key : {keys::kEscape, keys::kEnter}) {
+        Session s;
+        start_on_a_used_screen(s);
+        s.host.type_from(1, {keys::kDown, keys::kUp, key});
+        const RunResult result = run_fresh(s);
+        EXPECT_EQ(result.reason, EndReason::Returned);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(first_difference(TextScreen(kLightGrey), TextScreen::of(s.adapter())), "");
+        EXPECT_EQ(s.adapter().text.cursor_shape(), platform::vga::TextMemory::kNormalCursor);
+        EXPECT_EQ(s.adapter().text.cursor_column(), 0);
+        EXPECT_EQ(s.adapter().text.cursor_row(), 0);
+        // Ctrl-Break ends the program again, as before the run.
+        EXPECT_EQ(s.machine.vectors().get(0x1b), &platform::runtime::start_up_ctrl_break);
+    }
+}
+
+}  // namespace
+}  // namespace testpat::testing
