@@ -5,8 +5,13 @@
 // whole run; everything else starts from the defaults at every initgraph.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
+#include "graphics/canvas.h"
+#include "graphics/polygon_fill.h"
+#include "graphics/stroke_text.h"
 #include "vga/adapter.h"
 
 struct bgi_driver_image;
@@ -49,21 +54,39 @@ class Graphics {
     void outtextxy(int16_t x, int16_t y, const char* text);
 
     bool initialised() const { return initialised_; }
-    int active_page() const { return active_page_; }
-    int16_t colour() const { return colour_; }
+    int active_page() const { return state_.active_page; }
+    int16_t colour() const { return state_.colour; }
     const CallCounters& counters() const { return counters_; }
 
   private:
+    // Everything initgraph puts back to its default.
+    struct State {
+        int active_page = 0;
+        uint8_t colour = 15;
+        int16_t fill_pattern = 1;  // SOLID_FILL
+        uint8_t fill_colour = 15;
+        int16_t font = 0;       // DEFAULT_FONT
+        int16_t direction = 0;  // HORIZ_DIR
+        int16_t char_size = 1;
+        TextScale user_scale;  // in force with USER_CHAR_SIZE
+    };
+
+    static constexpr int kFontSlots = 3;  // DEFAULT_FONT .. SMALL_FONT
+
     // The failure path: every drawing call outside a spell ends the run.
     void require_graphics();
+    int16_t fail_initgraph(int16_t* driver, int16_t code);
+    Canvas active_canvas();
+    const StrokeFont* text_font() const;
 
     vga::Adapter& adapter_;
     const bgi_driver_image* driver_ = nullptr;
-    const bgi_font_image* font_ = nullptr;
+    std::array<const bgi_font_image*, kFontSlots> fonts_{};
     bool initialised_ = false;
     int16_t result_ = 0;
-    int active_page_ = 0;
-    int16_t colour_ = 15;
+    State state_;
+    PolygonFiller filler_;
+    std::vector<Point> polygon_;  // fillpoly's points, kept to avoid allocating
     CallCounters counters_;
 };
 

@@ -1,0 +1,211 @@
+#include <graphics.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics_fixture.h"
+#include "reference_raster.h"
+
+namespace testpat::graphics_testing {
+namespace {
+
+// The Hershey font the small font is made from, read here on its own: one
+// record a line for the characters from the space on; coordinates are
+// letters counted from 'R', " R" lifts the pen.
+struct HersheyGlyph {
+    int left = 0, right = 0;
+    std::vector<std::vector<Pixel>> strokes;
+};
+
+std::vector<HersheyGlyph> read_hershey_font() {
+    std::ifstream in(TESTPAT_HERSHEY_FONT);
+    std::vector<HersheyGlyph> glyphs;
+    std::string record;
+    while (std::getline(in, record) && glyphs.size() < 95) {
+        HersheyGlyph g;
+        g.left = record[8] - 'R';
+        g.right = record[9] - 'R';
+        bool pen_up = true;
+        for (size_t at = 10; at + 1 < record.size(); at += 2) {
+            if (record[at] == ' ' && record[at + 1] == 'R') {
+                pen_up = true;
+                continue;
+            }
+            if (pen_up) g.strokes.emplace_back();
+            g.strokes.back().push_back({record[at] - 'R', record[at + 1] - 'R'});
+            pen_up = false;
+        }
+        glyphs.push_back(g);
+    }
+    return glyphs;
+}
+
+const std::vector<HersheyGlyph>& hershey() {
+    static const std::vector<HersheyGlyph> glyphs = read_hershey_font();
+    return glyphs;
+}
+
+int cap_top() {
+    int top = 0;
+    for (const auto& stroke : hershey()['H' - 32].strokes)
+        for (const Pixel p : stroke)
+            top = std::min(top, p.y);
+    return top;
+}
+
+struct Scale {
+    int mult_x = 1, div_x = 1, mult_y = 1, div_y = 1;
+};
+
+// The text at a third of the font's units times the scale, each vertex at
+// the nearest pixel; the scales used here never put a vertex halfway.
+Picture reference_text(Picture picture, int x, int y, const std::string& text, Scale scale,
+                       uint8_t colour) {
+    const double across = 3.0 * scale.div_x / scale.mult_x;  // units per pixel
+    const double down = 3.0 * scale.div_y / scale.mult_y;
+    int pen = 0;
+    for (const char c : text) {
+        const HersheyGlyph& g = hershey()[c - 32];
+        for (const auto& stroke : g.strokes) {
+            std::vector<Pixel> at;
+            for (const Pixel v : stroke)
+                at.push_back({x + static_cast<int>(std::lround((pen + v.x - g.left) / across)),
+                              y + static_cast<int>(std::lround((v.y - cap_top()) / down))});
+            for (size_t i = 1; i < at.size(); ++i)
+                for (const Pixel p : reference_line(at[i - 1].x, at[i - 1].y, at[i].x, at[i].y))
+                    picture.set(p.x, p.y, colour);
+        }
+        pen += g.right - g.left;
+    }
+    return picture;
+}
+
+struct Extent {
+    int left = 9999, right = -1, top = 9999, bottom = -1;
+};
+
+Extent lit(const Picture& picture) {
+    Extent e;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.at(x, y) == 0) continue;
+            e = {std::min(e.left, x), std::max(e.right, x), std::min(e.top, y),
+                 std::max(e.bottom, y)};
+        }
+    }
+    return e;
+}
+
+class TextTest : public GraphicsTest {
+  protected:
+    void SetUp() override {
+        graphics.register_font(small_font);
+        enter(VGAHI);
+        graphics.settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
+        graphics.setusercharsize(3, 3, 3, 3);
+    }
+    Extent extent_of(const char* text, int x = 100, int y = 200) {
+        graphics.cleardevice();
+        graphics.outtextxy(static_cast<int16_t>(x), static_cast<int16_t>(y), text);
+        return lit(page(0));
+    }
+};
+
+TEST_F(TextTest, CapitalsStandSevenPixelsAboveTheBaselineWithTheirTopAtY) {
+    for (const char* capitals : {"E", "H", "T", "ZEBRA", "LtGrn"}) {
+        const Extent e = extent_of(capitals);
+        EXPECT_EQ(e.top, 200) << capitals;
+        EXPECT_EQ(e.bottom, 207) << capitals;
+    }
+    const Extent lower = extent_of("aceimnorsuvwxz");
+    EXPECT_EQ(lower.bottom, 207);
+    for (const char* descender : {"g", "j", "p", "q", "y", "LtGry"}) {
+        EXPECT_EQ(extent_of(descender).bottom, 209) << descender;
+    }
+    // The text starts at x: no glyph reaches left of it.
+    EXPECT_GE(extent_of("Blue", 95, 440).left, 95);
+}
+
+TEST_F(TextTest, MostCharactersAreAboutSixPixelsApart) {
+    for (const char c : std::string("abcdeghnopqsuxzAEFVY0123456789")) {
+        const std::string one(1, c);
+        const std::string ten(10, c);
+        const int nine_advances = extent_of(ten.c_str()).right - extent_of(one.c_str()).right;
+        EXPECT_GE(nine_advances, 9 * 5 + 4) << c;
+        EXPECT_LE(nine_advances, 9 * 7) << c;
+    }
+}
+
+TEST_F(TextTest, EveryCharacterMatchesTheHersheyStrokesAtAThird) {
+    for (int c = 32; c <= 126; ++c) {
+        const std::string text(1, static_cast<char>(c));
+        graphics.cleardevice();
+        graphics.setcolor(11);
+        graphics.outtextxy(30, 40, text.c_str());
+        EXPECT_TRUE(same_picture(page(0), reference_text(Picture(640, 480), 30, 40, text, {}, 11)))
+            << "'" << text << "'";
+    }
+}
+
+TEST_F(TextTest, StringsAndScalesMatchTheReference) {
+    struct Case {
+        Scale scale;
+        int x, y;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{3, 3, 3, 3}, 607, 340, "White"},  // cut by the right edge
+        {{3, 3, 3, 3}, 5, 340, "Blue Green Cyan Red Magnta Brown"},
+        {{2, 1, 2, 1}, 20, 20, "LtMag Yellow"},
+        {{5, 3, 1, 1}, 10, 300, "{Hq}"},
+        {{1, 3, 4, 3}, 100, 400, "DkGry ~`@#"},
+        {{3, 3, 3, 3}, -20, -3, "Clipped at the top left"},
+    };
+    for (const Case& c : cases) {
+        const Scale s = c.scale;
+        graphics.setusercharsize(static_cast<int16_t>(s.mult_x), static_cast<int16_t>(s.div_x),
+                                 static_cast<int16_t>(s.mult_y), static_cast<int16_t>(s.div_y));
+        graphics.cleardevice();
+        graphics.outtextxy(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), c.text);
+        EXPECT_TRUE(
+            same_picture(page(0), reference_text(Picture(640, 480), c.x, c.y, c.text, s, 15)))
+            << c.text;
+    }
+    // Twice the size: capitals 14 pixels above the baseline.
+    graphics.setusercharsize(6, 3, 6, 3);
+    const Extent big = extent_of("E");
+    EXPECT_EQ(big.top, 200);
+    EXPECT_EQ(big.bottom, 214);
+}
+
+TEST_F(TextTest, TheSameTextLooksTheSameWhereverItIsDrawn) {
+    const char* label = "LtCyn 0123";
+    graphics.outtextxy(10, 10, label);
+    graphics.outtextxy(311, 257, label);
+    graphics.outtextxy(10, 10, label);  // and again on top of itself
+    const Picture drawn = page(0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 70; ++x)
+            ASSERT_EQ(drawn.at(10 + x, 10 + y), drawn.at(311 + x, 257 + y)) << x << ", " << y;
+}
+
+TEST_F(TextTest, FontsThatAreNotThereLeaveTextUndrawn) {
+    platform::vga::Adapter fresh;
+    platform::graphics::Graphics library(fresh);
+    library.register_driver(EGAVGA_driver);
+    int16_t driver = VGA, mode = VGAHI;
+    library.initgraph(&driver, &mode, "");
+    for (const int font : {int{SMALL_FONT}, int{TRIPLEX_FONT}, 7, -1}) {
+        library.settextstyle(static_cast<int16_t>(font), HORIZ_DIR, USER_CHAR_SIZE);
+        EXPECT_LT(library.graphresult(), 0) << font;
+        library.outtextxy(10, 10, "Green");
+        EXPECT_TRUE(same_picture(page_picture(fresh, 0), Picture(640, 480))) << font;
+    }
+}
+
+}  // namespace
+}  // namespace testpat::graphics_testing
