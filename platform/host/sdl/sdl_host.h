@@ -1,0 +1,55 @@
+// The real host: the adapter on an SDL2 window, full screen by default.
+//
+// Pacing: where the display's vsync really waits, every present returns at
+// the display's vertical blank and the program runs one pass per refresh of
+// the display showing it. Where it does not (see PresentPacer), the host
+// sleeps until the next vertical blank of the adapter's retrace clock, on
+// absolute deadlines, so the passes keep the mode's own rate without drift.
+// Nothing spins: waiting is sleeping, in the kernel or in SDL's event wait.
+//
+// Input: keys become BIOS words (key_translation.h); closing the window is
+// the power switch; Alt+Enter and Alt+Shift+Enter are the host's own.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "host/host.h"
+#include "host/sdl/present_pacer.h"
+#include "host/sdl/sdl_screen.h"
+
+namespace platform::host::sdl {
+
+class SdlHost final : public Host {
+  public:
+    // Throws DisplayUnavailable when no display can be opened.
+    SdlHost();
+
+    TimePoint now() override;
+    void sleep_until(TimePoint t) override;
+    TimePoint present_at_vblank(const Picture& picture) override;
+    void poll_events(EventSink& sink) override;
+    void wait_events(const Picture& picture, EventSink& sink,
+                     std::optional<TimePoint> wake_at) override;
+    void wake() override;
+
+  private:
+    // Each returns true when something reached the program (or a wake came).
+    bool handle(const SDL_Event& event, EventSink& sink);
+    bool handle_key(const SDL_KeyboardEvent& key, EventSink& sink);
+    void handle_window(const SDL_WindowEvent& window, EventSink& sink, bool& for_program);
+    bool deliver_display_lost(EventSink& sink);
+
+    bool draw(const Picture& picture);
+    void display_lost(const std::string& what);
+
+    SdlScreen screen_;
+    PresentPacer pacer_;
+    uint32_t wake_event_;
+    bool needs_present_ = false;  // an expose, a resize or a lost texture
+    std::string display_lost_;
+};
+
+}  // namespace platform::host::sdl

@@ -1,0 +1,203 @@
+#include "host/sdl/sdl_screen.h"
+
+#include <algorithm>
+
+#include "vga/scanout.h"
+
+namespace platform::host::sdl {
+
+namespace {
+
+std::string sdl_error() {
+    const char* error = SDL_GetError();
+    std::string line = error != nullptr && *error != '\0' ? error : "no reason given";
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
+}  // namespace
+
+SdlScreen::Video::Video() {
+    // Signals are the run time's business (SIGINT is Ctrl-Break, not quit).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Lines must stay one source pixel wide: never interpolate.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A test pattern must stay on the monitor while the user looks at it.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw DisplayUnavailable("cannot open a display: " + sdl_error());
+}
+
+SdlScreen::Video::~Video() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+SdlScreen::SdlScreen() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+        throw DisplayUnavailable("cannot open a display: " + sdl_error());
+    window_ = SDL_CreateWindow(
+        "testpat", bounds.x, bounds.y, bounds.w, bounds.h,
+        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) throw DisplayUnavailable("cannot open a window: " + sdl_error());
+    if (!create_renderer()) {
+        const std::string reason = sdl_error();
+        SDL_DestroyWindow(window_);
+        throw DisplayUnavailable("cannot draw on the display: " + reason);
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    // Keys are read by position; no input method may take them.
+    SDL_StopTextInput();
+    window_moved();
+}
+
+SdlScreen::~SdlScreen() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+}
+
+bool SdlScreen::create_renderer() {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) return false;
+    SDL_RendererInfo info{};
+    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    return true;
+}
+
+bool SdlScreen::reset_renderer() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    holds_picture_ = false;
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    return create_renderer();
+}
+
+bool SdlScreen::make_texture(int width, int height) {
+    if (texture_ != nullptr && texture_width_ == width && texture_height_ == height) return true;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    holds_picture_ = false;
+    // vga::Rgb is 0x00RRGGBB in a 32-bit word: SDL's RGB888.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (texture_ == nullptr) return false;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    texture_width_ = width;
+    texture_height_ = height;
+    return true;
+}
+
+bool SdlScreen::draw(const Picture& picture) {
+    const vga::Mode mode = picture.adapter.mode();
+    const vga::ModeTiming timing = vga::timing(mode);
+    if (!make_texture(timing.width, timing.height)) return false;
+    if (picture.changed || !holds_picture_ || held_mode_ != mode) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+        vga::scan_out(picture.adapter, picture.blink, static_cast<vga::Rgb*>(pixels),
+                      pitch / static_cast<int>(sizeof(vga::Rgb)));
+        SDL_UnlockTexture(texture_);
+        held_mode_ = mode;
+        holds_picture_ = true;
+    }
+    return draw_held_picture();
+}
+
+bool SdlScreen::draw_held_picture() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    if (SDL_RenderClear(renderer_) != 0) return false;
+    const Rect to = place_picture(width, height, held_mode_).destination;
+    const SDL_Rect destination{to.x, to.y, to.width, to.height};
+    return SDL_RenderCopy(renderer_, texture_, nullptr, &destination) == 0;
+}
+
+int SdlScreen::current_display() const {
+    return std::max(SDL_GetWindowDisplayIndex(window_), 0);
+}
+
+vga::Duration SdlScreen::refresh_period(vga::Duration fallback) const {
+    if (refresh_rate_ <= 0) return fallback;
+    return std::chrono::duration_cast<vga::Duration>(std::chrono::seconds{1}) / refresh_rate_;
+}
+
+void SdlScreen::window_moved() {
+    SDL_DisplayMode mode{};
+    refresh_rate_ =
+        SDL_GetCurrentDisplayMode(current_display(), &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+void SdlScreen::displays_changed() {
+    window_moved();
+    if (full_screen_) {
+        SDL_Rect bounds{};
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        if (SDL_GetDisplayBounds(current_display(), &bounds) == 0 &&
+            (bounds.w != width || bounds.h != height))
+            enter_full_screen(current_display());
+    }
+}
+
+void SdlScreen::enter_full_screen(int display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(SDL_DISABLE);
+    full_screen_ = true;
+}
+
+void SdlScreen::enter_window(int display) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    const Size size = windowed_size_.value_or(window_size(usable.w, usable.h));
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    SDL_ShowCursor(SDL_ENABLE);
+    full_screen_ = false;
+}
+
+void SdlScreen::toggle_full_screen() {
+    if (full_screen_) {
+        enter_window(current_display());
+    } else {
+        Size size;
+        SDL_GetWindowSize(window_, &size.width, &size.height);
+        windowed_size_ = size;
+        enter_full_screen(current_display());
+    }
+    window_moved();
+}
+
+void SdlScreen::move_to_next_display() {
+    const int displays = SDL_GetNumVideoDisplays();
+    if (displays < 2) return;
+    const int next = (current_display() + 1) % displays;
+    if (full_screen_) {
+        enter_full_screen(next);
+    } else {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(next),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(next));
+    }
+    window_moved();
+}
+
+}  // namespace platform::host::sdl

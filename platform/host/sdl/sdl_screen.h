@@ -1,0 +1,92 @@
+// The SDL side of showing the adapter: the video subsystem, one window (full
+// screen or not), its renderer, and a streaming texture that keeps the last
+// picture scanned out, so an expose or a resize is drawn again without
+// asking the adapter.
+//
+// Full screen is the desktop's own mode: a borderless window made exactly the
+// size of the display, which covers it with or without a window manager.
+// The mouse pointer is hidden there.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "host/host.h"
+#include "host/sdl/picture_placement.h"
+
+namespace platform::host::sdl {
+
+// No display could be opened; what() is one line for a person.
+class DisplayUnavailable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class SdlScreen {
+  public:
+    // Opens the video subsystem and a full-screen window on the first
+    // display. Throws DisplayUnavailable.
+    SdlScreen();
+    ~SdlScreen();
+    SdlScreen(const SdlScreen&) = delete;
+    SdlScreen& operator=(const SdlScreen&) = delete;
+
+    // Puts `picture` in the back buffer: scanned out afresh when it changed
+    // or the texture does not hold it. False, with SDL's error, on failure.
+    bool draw(const Picture& picture);
+    void present() { SDL_RenderPresent(renderer_); }
+    // The texture's content was lost (render targets or device reset).
+    void forget_picture() { holds_picture_ = false; }
+    bool holds_picture() const { return holds_picture_; }
+    // The renderer was lost: make a new one. False when that fails.
+    bool reset_renderer();
+
+    // Whether presents were promised to wait for the vertical blank.
+    bool vsync() const { return vsync_; }
+    // The refresh period of the display showing the window, or `fallback`
+    // when the display does not say.
+    vga::Duration refresh_period(vga::Duration fallback) const;
+    // The window moved, perhaps to another display.
+    void window_moved();
+    // Displays came, went or changed: a full-screen window is fitted again.
+    void displays_changed();
+
+    bool full_screen() const { return full_screen_; }
+    void toggle_full_screen();
+    void move_to_next_display();
+
+  private:
+    // SDL's video subsystem, for the life of the screen.
+    class Video {
+      public:
+        Video();
+        ~Video();
+        Video(const Video&) = delete;
+        Video& operator=(const Video&) = delete;
+    };
+
+    bool create_renderer();
+    bool make_texture(int width, int height);
+    bool draw_held_picture();
+    int current_display() const;
+    void enter_full_screen(int display);
+    void enter_window(int display);
+
+    Video video_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int texture_width_ = 0;
+    int texture_height_ = 0;
+    vga::Mode held_mode_ = vga::Mode::Text80x25;
+    bool holds_picture_ = false;
+    bool vsync_ = false;
+    bool full_screen_ = true;
+    std::optional<Size> windowed_size_;
+    int refresh_rate_ = 0;  // Hz, 0 when unknown
+};
+
+}  // namespace platform::host::sdl
