@@ -41,10 +41,9 @@ int16_t Graphics::register_font(const bgi_font_image& font) {
     return font.font;
 }
 
-int16_t Graphics::fail_initgraph(int16_t* driver, int16_t code) {
+void Graphics::fail_initgraph(int16_t* driver, int16_t code) {
     result_ = code;
     if (driver != nullptr) *driver = code;
-    return code;
 }
 
 void Graphics::initgraph(int16_t* driver, int16_t* mode, const char*) {
@@ -62,7 +61,7 @@ void Graphics::initgraph(int16_t* driver, int16_t* mode, const char*) {
     }
     if (*driver == DETECT) {
         *driver = driver_->driver;
-        *mode = driver_->modes.back().number;
+        if (!driver_->modes.empty()) *mode = driver_->modes.back().number;
     } else if (*driver != driver_->driver) {
         fail_initgraph(driver, grInvalidDriver);
         return;

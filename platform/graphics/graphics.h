@@ -5,6 +5,8 @@
 // whole run; everything else starts from the defaults at every initgraph.
 #pragma once
 
+#include <graphics.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -13,9 +15,6 @@
 #include "graphics/polygon_fill.h"
 #include "graphics/stroke_text.h"
 #include "vga/adapter.h"
-
-struct bgi_driver_image;
-struct bgi_font_image;
 
 namespace platform::graphics {
 
@@ -63,19 +62,19 @@ class Graphics {
     struct State {
         int active_page = 0;
         uint8_t colour = 15;
-        int16_t fill_pattern = 1;  // SOLID_FILL
+        int16_t fill_pattern = SOLID_FILL;
         uint8_t fill_colour = 15;
-        int16_t font = 0;       // DEFAULT_FONT
-        int16_t direction = 0;  // HORIZ_DIR
+        int16_t font = DEFAULT_FONT;
+        int16_t direction = HORIZ_DIR;
         int16_t char_size = 1;
         TextScale user_scale;  // in force with USER_CHAR_SIZE
     };
 
-    static constexpr int kFontSlots = 3;  // DEFAULT_FONT .. SMALL_FONT
+    static constexpr int kFontSlots = SMALL_FONT + 1;
 
     // The failure path: every drawing call outside a spell ends the run.
     void require_graphics();
-    int16_t fail_initgraph(int16_t* driver, int16_t code);
+    void fail_initgraph(int16_t* driver, int16_t code);
     Canvas active_canvas();
     const StrokeFont* text_font() const;
 
