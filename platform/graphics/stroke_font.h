@@ -29,6 +29,7 @@ struct StrokeFont {
     int8_t baseline;  // y of the baseline
     // Font units per pixel at the font's own size (scale 1).
     int8_t units_per_pixel;
+    const char* acknowledgement;  // what the font's terms ask to go with it
 
     const StrokeGlyph* glyph(unsigned char c) const {
         if (c < first_character || c - first_character >= static_cast<int>(glyphs.size()))

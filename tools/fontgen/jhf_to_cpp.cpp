@@ -37,8 +37,8 @@ struct Glyph {
     std::vector<Vertex> vertices;
 };
 
-// Reads the record at `at` and moves past it; nothing when the text there is
-// not a well-formed record.
+// The glyph records of a font file, one after another; next() gives nothing
+// where the text is not a well-formed record.
 class RecordReader {
   public:
     explicit RecordReader(std::string text) : text_(std::move(text)) {}
@@ -99,6 +99,14 @@ class RecordReader {
     size_t at_ = 0;
 };
 
+// The Hershey fonts' terms ask for this to travel with the font data, so it
+// goes into the program beside the glyphs.
+constexpr const char* kAcknowledgement =
+    "The Hershey Fonts were originally created by Dr. A. V. Hershey while working at the "
+    "U. S. National Bureau of Standards. The format of the Font data in this distribution "
+    "was originally created by James Hurt, Cognition, Inc., 900 Technology Park Drive, "
+    "Billerica, MA 01821.";
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "jhf_to_cpp: %s\n", message.c_str());
     return 1;
@@ -144,7 +152,8 @@ int main(int argc, char** argv) {
     }
 
     std::ostringstream out;
-    out << "// Generated from " << argv[1] << " by jhf_to_cpp; do not edit.\n"
+    out << "// Generated from " << argv[1] << " by jhf_to_cpp; do not edit.\n//\n// "
+        << kAcknowledgement << "\n"
         << "#include \"graphics/stroke_font.h\"\n\nnamespace platform::graphics {\n\nnamespace "
            "{\n\n"
         << "constexpr StrokeVertex kVertices[] = {\n";
@@ -168,7 +177,8 @@ int main(int argc, char** argv) {
     }
     out << "};\n\n}  // namespace\n\n"
         << "const StrokeFont " << variable << "{" << kFirstCharacter << ", kGlyphs, kVertices, "
-        << cap_top << ", " << baseline << ", " << units_per_pixel << "};\n\n"
+        << cap_top << ", " << baseline << ", " << units_per_pixel << ",\n    \"" << kAcknowledgement
+        << "\"};\n\n"
         << "}  // namespace platform::graphics\n";
 
     std::ofstream file(argv[2]);
