@@ -16,8 +16,8 @@ using platform::console::StandardOutput;
 
 // The entry drawn black on green, or -1 unless exactly one entry is
 // highlighted over exactly its own cells and every other is green on black.
-int highlighted_entry(const Session& s) {
-    const TextScreen screen = TextScreen::of(s.adapter());
+int highlighted_entry(const platform::vga::Adapter& adapter) {
+    const TextScreen screen = TextScreen::of(adapter);
     int found = -1;
     for (int n = 0; n < 8; ++n) {
         const auto [row, text] = kEntries[n];
@@ -107,8 +107,49 @@ TEST(Menu, KeysMoveTheHighlightWithWrapAround) {
         for (const BiosKey key : c.keys)
             s.host.type_at(frame++, key);
         EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff) << c.name;
-        EXPECT_EQ(highlighted_entry(s), c.selected) << c.name;
+        EXPECT_EQ(highlighted_entry(s.adapter()), c.selected) << c.name;
     }
+}
+
+// Every code there is, plain and extended, one a frame, except the three
+// that leave the menu: after each, exactly one entry carries the highlight,
+// the one the arrows' codes have moved it to.
+TEST(Menu, EveryOtherKeyCode) {
+    std::vector<BiosKey> script;
+    std::vector<int> selected;
+    int selection = 0;
+    for (int code = 0; code < 256; ++code) {
+        if (code == 13 || code == 27 || code == 59) continue;
+        for (const BiosKey key :
+             {BiosKey{0, static_cast<uint8_t>(code)}, BiosKey{static_cast<uint8_t>(code), 0}}) {
+            if (key == BiosKey{0, 0}) continue;
+            script.push_back(key);
+            if (code == 72) selection = (selection + 7) % 8;
+            if (code == 80) selection = (selection + 1) % 8;
+            selected.push_back(selection);
+        }
+    }
+    Session s;
+    uint64_t frame = 1;
+    for (const BiosKey key : script)
+        s.host.type_at(frame++, key);
+    s.host.type_at(frame, keys::kEscape);
+    // The menu acts on the key typed at frame f before the next frame.
+    std::vector<int> shown(script.size() + 2, -2);
+    s.host.observe([&](uint64_t f, const platform::host::Picture& picture) {
+        if (f < shown.size()) shown[f] = highlighted_entry(picture.adapter);
+    });
+    EXPECT_EQ(run_fresh(s).reason, EndReason::Returned);
+    for (size_t n = 0; n < script.size(); ++n)
+        ASSERT_EQ(shown[n + 2], selected[n]) << "after key " << n;
+}
+
+TEST(Menu, KeyFlood) {
+    Session s;
+    for (int n = 0; n < 40; ++n)
+        s.host.type_at(1, keys::kDown);
+    EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);
+    EXPECT_EQ(highlighted_entry(s.adapter()), 15 % 8);  // the keyboard keeps fifteen
 }
 
 // With standard output in a file, its bytes tell how often the menu was

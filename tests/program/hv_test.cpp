@@ -1,0 +1,236 @@
+// The HV regulation test: the dark and bright pictures, their 21-pass cycle,
+// and keys that change colours without touching the cycle.
+#include <graphics.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "grid_pictures.h"
+#include "mtable.h"
+#include "support/session.h"
+
+namespace testpat::testing {
+namespace {
+
+using platform::vga::Palette;
+
+enum class Kind { Black, Dark, Bright };
+
+// What each pass leaves on the screen: black until pass 10; then the dark
+// picture drawn in passes 10 + 21k and the bright one in passes 21 + 21k.
+Kind kind_after_pass(int pass) {
+    if (pass < 10) return Kind::Black;
+    return (pass - 10) % 21 < 11 ? Kind::Dark : Kind::Bright;
+}
+
+// Every pass begins with one retrace wait, at whose vertical blank the
+// picture of the pass before goes on the display: frame f shows what pass
+// f - 1 left. A key typed at frame f is read in pass f.
+Kind kind_on_frame(int frame) {
+    return kind_after_pass(frame - 1);
+}
+
+// A stretch of frames showing one picture with colour 0 showing as
+// `background`. Dark pictures have their grid in `grid`, under a white
+// frame; bright ones are blue lines and frame on whatever colour 0 shows.
+struct Span {
+    int from, to;
+    Kind kind;
+    int grid;
+    int background;
+};
+
+// The display, frame by frame.
+struct Display {
+    std::vector<Image> pictures;  // each distinct picture once, in order
+    std::vector<size_t> picture_on_frame;
+    std::vector<uint8_t> background_on_frame;
+
+    void watch(Session& s) {
+        picture_on_frame.assign(1, 0);
+        background_on_frame.assign(1, 0);
+        s.host.observe([this](uint64_t, const platform::host::Picture& shown) {
+            Image now = Image::visible(shown.adapter);
+            if (pictures.empty() || !(now == pictures.back())) pictures.push_back(std::move(now));
+            picture_on_frame.push_back(pictures.size() - 1);
+            background_on_frame.push_back(shown.adapter.palette.get(0));
+        });
+    }
+    const Image& on(int frame) const { return pictures[picture_on_frame[frame]]; }
+    int frames() const { return static_cast<int>(picture_on_frame.size()) - 1; }
+};
+
+Image picture_of(Kind kind, int grid) {
+    switch (kind) {
+        case Kind::Black:
+            return Image(640, 480);
+        case Kind::Dark:
+            return crosshatch(static_cast<uint8_t>(grid), 15);
+        case Kind::Bright:
+            break;
+    }
+    return crosshatch(1, 1);
+}
+
+// The first frame in `spans` whose picture differs, described; else empty.
+std::string check(const Display& display, const std::vector<Span>& spans) {
+    for (const Span& span : spans) {
+        const Image expected = picture_of(span.kind, span.grid);
+        for (int frame = span.from; frame <= span.to; ++frame) {
+            if (frame > display.frames()) return "frame " + std::to_string(frame) + " never shown";
+            const std::string difference = first_difference(expected, display.on(frame));
+            if (!difference.empty()) return "frame " + std::to_string(frame) + ": " + difference;
+            if (display.background_on_frame[frame] != Palette::kDefault[span.background])
+                return "frame " + std::to_string(frame) + ": background register " +
+                       std::to_string(display.background_on_frame[frame]);
+        }
+    }
+    return {};
+}
+
+// The undisturbed cycle over `frames` frames, in the first colours.
+std::vector<Span> plain_cycle(int frames) {
+    std::vector<Span> spans;
+    for (int frame = 1; frame <= frames; ++frame) {
+        const Kind kind = kind_on_frame(frame);
+        if (spans.empty() || spans.back().kind != kind)
+            spans.push_back({frame, frame, kind, 2, kind == Kind::Bright ? 15 : 0});
+        spans.back().to = frame;
+    }
+    return spans;
+}
+
+TEST(HvTest, PassTable) {
+    // The table, read off its documented rows.
+    for (int pass : {1, 5, 9})
+        EXPECT_EQ(kind_after_pass(pass), Kind::Black) << pass;
+    for (int pass : {10, 20, 31, 41, 52})
+        EXPECT_EQ(kind_after_pass(pass), Kind::Dark) << pass;
+    for (int pass : {21, 30, 42, 51, 63})
+        EXPECT_EQ(kind_after_pass(pass), Kind::Bright) << pass;
+
+    Session s;
+    Display display;
+    display.watch(s);
+    s.host.close_at(130);
+    EXPECT_EQ(s.run_routine(hvtest).reason, EndReason::PowerOff);
+    EXPECT_EQ(check(display, plain_cycle(129)), "");
+    // One clear per picture drawn: the dark ones at passes 10, 31, 52, ...
+    // and the bright ones at 21, 42, ... up to pass 129.
+    EXPECT_EQ(s.machine.graphics().counters().clears, 6u + 6u);
+}
+
+TEST(HvTest, KeysChangeTheColoursNotTheCycle) {
+    struct Key {
+        uint64_t frame;
+        BiosKey key;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        std::vector<Span> spans;
+    };
+    const std::vector<Case> cases = {
+        {"PgUp in the bright half shows at once and stays until the next bright picture",
+         {{24, keys::kPageUp}, {25, keys::kPageUp}},
+         {{1, 10, Kind::Black, 0, 0},
+          {11, 21, Kind::Dark, 2, 0},
+          {22, 24, Kind::Bright, 1, 15},
+          {25, 25, Kind::Bright, 1, 1},
+          {26, 31, Kind::Bright, 1, 2},
+          {32, 42, Kind::Dark, 2, 2},
+          {43, 52, Kind::Bright, 1, 15},
+          {53, 63, Kind::Dark, 2, 2}}},
+        {"PgDn in the dark half shows at once",
+         {{12, keys::kPageDown}},
+         {{11, 12, Kind::Dark, 2, 0},
+          {13, 21, Kind::Dark, 2, 15},
+          {22, 31, Kind::Bright, 1, 15},
+          {32, 42, Kind::Dark, 2, 15}}},
+        {"Up in the bright half shows from the next dark picture",
+         {{25, keys::kUp}},
+         {{22, 31, Kind::Bright, 1, 15},
+          {32, 42, Kind::Dark, 3, 0},
+          {43, 52, Kind::Bright, 1, 15}}},
+        {"Down in the dark half waits for the next dark picture",
+         {{12, keys::kDown}, {13, keys::character('P')}, {14, keys::kDown}},
+         {{11, 21, Kind::Dark, 2, 0}, {22, 31, Kind::Bright, 1, 15}, {32, 42, Kind::Dark, 15, 0}}},
+        {"other keys do nothing",
+         {{12, keys::kLeft},
+          {14, keys::kCtrlPageUp},
+          {16, keys::kCtrlPageDown},
+          {25, keys::character('x')},
+          {27, keys::kRight},
+          {29, keys::kF1}},
+         plain_cycle(63)},
+        {"a flood is taken one key a pass: fifteen kept, the colour wraps, the cycle holds",
+         std::vector<Key>(40, Key{12, keys::kUp}),
+         {{11, 21, Kind::Dark, 2, 0}, {22, 31, Kind::Bright, 1, 15}, {32, 42, Kind::Dark, 1, 0}}},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        Display display;
+        display.watch(s);
+        for (const Key& k : c.keys)
+            s.host.type_at(k.frame, k.key);
+        s.host.close_at(c.spans.back().to + 1);
+        EXPECT_EQ(s.run_routine(hvtest).reason, EndReason::PowerOff) << c.name;
+        EXPECT_EQ(check(display, c.spans), "") << c.name;
+    }
+}
+
+TEST(HvTest, EnterAndEscLeave) {
+    for (const BiosKey key : {keys::kEnter, keys::kEscape, BiosKey{13, 0}, BiosKey{27, 0}}) {
+        for (uint64_t frame : {3u, 15u, 25u}) {
+            Session s;
+            s.host.type_at(frame, key);
+            s.host.close_at(200);
+            EXPECT_EQ(s.run_routine(hvtest).reason, EndReason::Returned) << frame;
+            EXPECT_EQ(s.adapter().mode(), platform::vga::Mode::Text80x25);
+            EXPECT_EQ(s.host.frame(), frame) << "leaves in the pass that reads the key";
+        }
+    }
+}
+
+// Every code there is, plain and extended, one a frame: whatever the keys
+// do to the colours, each frame shows the picture kind the pass table gives,
+// every colour stays a colour of the palette, and Esc still leaves.
+TEST(HvTest, EveryKeyCode) {
+    std::vector<BiosKey> script;
+    for (int code = 0; code < 256; ++code) {
+        if (code == 13 || code == 27) continue;
+        if (code != 0) script.push_back(BiosKey{0, static_cast<uint8_t>(code)});
+        script.push_back(BiosKey{static_cast<uint8_t>(code), 0});
+    }
+    std::vector<Image> dark;
+    for (int grid = 0; grid < 16; ++grid)
+        dark.push_back(picture_of(Kind::Dark, grid));
+    const Image black = picture_of(Kind::Black, 0), bright = picture_of(Kind::Bright, 1);
+
+    Session s;
+    Display display;
+    display.watch(s);
+    uint64_t frame = 1;
+    for (const BiosKey key : script)
+        s.host.type_at(frame++, key);
+    s.host.type_at(frame, keys::kEscape);
+    EXPECT_EQ(s.run_routine(hvtest).reason, EndReason::Returned);
+
+    ASSERT_EQ(display.frames(), static_cast<int>(frame));
+    for (int f = 1; f <= display.frames(); ++f) {
+        const Image& shown = display.on(f);
+        const Kind kind = kind_on_frame(f);
+        bool fits = kind == Kind::Black ? shown == black : kind == Kind::Bright && shown == bright;
+        if (kind == Kind::Dark)
+            for (const Image& d : dark)
+                fits = fits || shown == d;
+        ASSERT_TRUE(fits) << "frame " << f;
+        bool palette_colour = false;
+        for (const uint8_t colour : Palette::kDefault)
+            palette_colour = palette_colour || display.background_on_frame[f] == colour;
+        ASSERT_TRUE(palette_colour) << "frame " << f;
+    }
+}
+
+}  // namespace
+}  // namespace testpat::testing
