@@ -1,0 +1,258 @@
+// The real testpat binary on a private X server: what the user sees, what
+// the keys do, and how the process ends.
+#include <signal.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "e2e_fixture.h"
+
+namespace testpat::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// On a 640x480 display the 720x400 text picture fills the screen: a text
+// cell of 9x16 pixels becomes 8 x 19.2. The region keeps a pixel off every
+// edge, so no sample straddles two cells.
+Geometry text_cells(int first_column, int last_column, int row) {
+    const int x0 = (first_column - 1) * 9 * 640 / 720;
+    const int x1 = last_column * 9 * 640 / 720;
+    const int y0 = (row - 1) * 16 * 480 / 400;
+    const int y1 = row * 16 * 480 / 400;
+    return {x0 + 1, y0 + 1, x1 - x0 - 2, y1 - y0 - 2};
+}
+
+std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g) {
+    std::map<uint32_t, int> counts;
+    for (int y = g.y; y < g.y + g.height; ++y)
+        for (int x = g.x; x < g.x + g.width; ++x)
+            ++counts[shot.at(x, y)];
+    return counts;
+}
+
+// Text in the menu's colours: black on green when highlighted, green on
+// black when not. Glyphs cover less of a cell than the background does.
+bool menu_entry_shows(const Screenshot& shot, int row, int length, bool highlighted) {
+    auto counts = colours_in(shot, text_cells(3, 2 + length, row));
+    const int green = counts[kGreen];
+    const int black = counts[kBlack];
+    if (counts.size() != 2 || green == 0 || black == 0) return false;
+    return highlighted ? green > black : black > green;
+}
+
+constexpr int kExitRow = 6;
+constexpr int kExitLength = 4;  // "EXIT"
+constexpr int kFirstPatternRow = 8;
+constexpr int kFirstPatternLength = 34;  // "Lissajous Pattern 1: VGA 640x350x4"
+
+bool menu_with_highlight_on(const Screenshot& shot, int highlighted_row) {
+    return menu_entry_shows(shot, kExitRow, kExitLength, highlighted_row == kExitRow) &&
+           menu_entry_shows(shot, kFirstPatternRow, kFirstPatternLength,
+                            highlighted_row == kFirstPatternRow);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+long cpu_ticks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    // utime and stime are fields 14 and 15; the name (field 2) has no space.
+    long utime = 0;
+    long stime = 0;
+    for (int i = 1; i <= 15 && stat >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+class Testpat : public OnXvfb {
+  protected:
+    std::unique_ptr<ChildProcess> start(const std::string& stdout_path = "/dev/null",
+                                        std::vector<std::string> env = {}) {
+        if (env.empty()) env = x->environment();
+        return std::make_unique<ChildProcess>(
+            ChildProcess::Options{{TESTPAT_BINARY}, env, stdout_path, scratch("stderr.txt")});
+    }
+
+    // Screenshots until `shows` holds, or `timeout` passes.
+    bool wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
+                         std::chrono::milliseconds timeout = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        do {
+            last_screen = x->screenshot();
+            if (shows(last_screen)) return true;
+            std::this_thread::sleep_for(30ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    bool wait_for_menu(int highlighted_row) {
+        return wait_for_screen(
+            [=](const Screenshot& s) { return menu_with_highlight_on(s, highlighted_row); });
+    }
+
+    std::string stderr_text() { return read_file(scratch("stderr.txt")); }
+
+    Screenshot last_screen;
+};
+
+TEST_F(Testpat, MenuShowsDownMovesTheHighlightEscEnds) {
+    auto testpat = start();
+    ASSERT_TRUE(wait_for_menu(kExitRow)) << "no menu with EXIT highlighted; " << stderr_text();
+    x->type({"Down"});
+    ASSERT_TRUE(wait_for_menu(kFirstPatternRow)) << "Down did not move the highlight";
+    x->type({"Escape"});
+    const auto status = testpat->wait_for(1s);
+    ASSERT_TRUE(status) << "still running a second after Esc";
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_EQ(stderr_text(), "");
+}
+
+// Full screen covers the display, picture pixel for pixel in the palette's
+// colours (no interpolation); Alt+Enter gives a window and takes it back.
+TEST_F(Testpat, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow) {
+    auto testpat = start();
+    ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
+    const auto window = x->window_of(testpat->pid());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(x->geometry(*window), (Geometry{0, 0, kScreenWidth, kScreenHeight}));
+    std::set<uint32_t> colours(last_screen.pixels.begin(), last_screen.pixels.end());
+    EXPECT_EQ(colours, (std::set<uint32_t>{kBlack, kGreen, kLightGrey}));
+
+    x->type({"alt+Return"});
+    const auto windowed = [&] {
+        const Geometry g = x->geometry(*window);
+        return g.width < kScreenWidth && g.height < kScreenHeight && g.width * 3 == g.height * 4;
+    };
+    for (int i = 0; i < 100 && !windowed(); ++i)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(windowed()) << "width " << x->geometry(*window).width;
+
+    x->type({"alt+Return"});
+    for (int i = 0; i < 100 && x->geometry(*window).width != kScreenWidth; ++i)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(x->geometry(*window), (Geometry{0, 0, kScreenWidth, kScreenHeight}));
+    // The host's keys never reached the menu.
+    EXPECT_TRUE(wait_for_menu(kExitRow));
+    EXPECT_TRUE(testpat->running());
+    x->type({"Escape"});
+    const auto status = testpat->wait_for(1s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+}
+
+TEST_F(Testpat, ClosingTheWindowEndsAtOnceWithStatusZero) {
+    auto testpat = start();
+    ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
+    const auto window = x->window_of(testpat->pid());
+    ASSERT_TRUE(window);
+    x->request_close(*window);
+    const auto status = testpat->wait_for(1s);
+    ASSERT_TRUE(status) << "still running a second after the window was closed";
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_EQ(x->top_level_windows().size(), 0u);
+}
+
+TEST_F(Testpat, InterruptSignalChangesNothingWhileTheProgramRuns) {
+    auto testpat = start();
+    ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
+    const Screenshot before = last_screen;
+    testpat->send(SIGINT);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testpat->running()) << testpat->wait_for(0ms)->describe();
+    EXPECT_EQ(x->screenshot().pixels, before.pixels);
+    // The menu still answers, and ends as usual.
+    x->type({"Down"});
+    EXPECT_TRUE(wait_for_menu(kFirstPatternRow));
+    x->type({"Escape"});
+    const auto status = testpat->wait_for(1s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+}
+
+TEST_F(Testpat, TerminationSignalEndsTheProcessAsItWould) {
+    auto testpat = start();
+    ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
+    testpat->send(SIGTERM);
+    const auto status = testpat->wait_for(1s);
+    ASSERT_TRUE(status) << "still running a second after SIGTERM";
+    EXPECT_TRUE(status->signalled() && status->signal() == SIGTERM) << status->describe();
+    EXPECT_EQ(x->top_level_windows().size(), 0u);
+}
+
+// Standard output redirected to a file gets exactly what the menu writes
+// with printf: the cursor save, the header, the instructions, the restore.
+TEST_F(Testpat, RedirectedStandardOutputGetsTheExactBytes) {
+    const std::string path = scratch("stdout.txt");
+    auto testpat = start(path);
+    ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
+    x->type({"Escape"});
+    const auto status = testpat->wait_for(1s);
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(status->exited() && status->code() == 0) << status->describe();
+
+    const std::string title = "Tavelinth      V1.1              Orbenske Systems";
+    const std::string instructions =
+        "Press UP Arrow and DOWN Arrow to navigate the menu."
+        "Press Enter to make a selection."
+        "Press F1 for Help.";
+    const std::string before_notice = "\033[s" + title;
+    const std::string after_notice = instructions + "\033[u";
+    const size_t notice_length = 64;  // the maker's notice, one line
+
+    const std::string out = read_file(path);
+    ASSERT_EQ(out.size(), before_notice.size() + notice_length + after_notice.size()) << out;
+    EXPECT_EQ(out.substr(0, before_notice.size()), before_notice);
+    const std::string notice = out.substr(before_notice.size(), notice_length);
+    for (const char c : notice)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "notice: " << notice;
+    EXPECT_EQ(out.substr(before_notice.size() + notice_length), after_notice);
+}
+
+TEST_F(Testpat, SleepsWhileTheMenuWaitsForAKey) {
+    auto testpat = start();
+    ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
+    const long before = cpu_ticks(testpat->pid());
+    std::this_thread::sleep_for(2s);
+    const long used = cpu_ticks(testpat->pid()) - before;
+    const long ticks_per_second = sysconf(_SC_CLK_TCK);
+    // Two seconds at the menu: a few hundredths of a second at most.
+    EXPECT_LE(used * 100 / ticks_per_second, 4) << used << " ticks";
+    x->type({"Escape"});
+    EXPECT_TRUE(testpat->wait_for(1s));
+}
+
+// Where no display can be opened the program says so in one line.
+TEST(TestpatWithoutDisplay, SaysSoInOneLineAndFails) {
+    char dir[] = "/tmp/testpat-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string err_path = std::string(dir) + "/stderr.txt";
+    int code = 0;
+    std::string err;
+    {
+        ChildProcess testpat({{TESTPAT_BINARY}, {"SDL_VIDEODRIVER=x11"}, "/dev/null", err_path});
+        const auto status = testpat.wait_for(10s);
+        ASSERT_TRUE(status);
+        ASSERT_TRUE(status->exited()) << status->describe();
+        code = status->code();
+        err = read_file(err_path);
+    }
+    std::remove(err_path.c_str());
+    rmdir(dir);
+    EXPECT_NE(code, 0);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_EQ(err.rfind("testpat: ", 0), 0u) << err;
+}
+
+}  // namespace
+}  // namespace testpat::e2e
