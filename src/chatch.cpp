@@ -9,9 +9,6 @@
 // in mtable.h, so this module declares the one routine it needs from there.
 void wait_for_retrace();
 
-void chatch();
-void dots();
-void hvtest();
 void draw_hatch(int16_t color);
 void draw_dots(int16_t color);
 
