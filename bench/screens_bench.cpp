@@ -14,10 +14,9 @@
 #include "frame_budget.h"
 #include "host/headless/headless_host.h"
 #include "key_script.h"
+#include "program_run.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
-
-int dos_main(int argc, char* argv[], char* env[]);
 
 namespace {
 
@@ -56,7 +55,7 @@ FrameTimes run_screen(const Screen& screen) {
         if (frame >= from && frame <= from + screen.window) stamps.push_back(Clock::now());
     });
     platform::runtime::Machine machine(host, platform::console::StandardOutput::capture());
-    platform::runtime::run_program(machine, &dos_main, {"testpat"});
+    testpat::harness::run_testpat(machine);
 
     FrameTimes times;
     for (size_t i = 1; i < stamps.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "support/session.h"
 
+#include "program_run.h"
+
 namespace testpat::testing {
 
 namespace {

@@ -34,7 +34,7 @@ class Session {
     explicit Session(
         platform::console::StandardOutput output = platform::console::StandardOutput::console());
 
-    // The whole program, from main.
+    // The whole program, from main, as a fresh load (tools/harness).
     RunResult run();
     // One routine of the program alone (a pattern, the help page), as if
     // called from the menu; returns when it does.

@@ -14,11 +14,10 @@
 #include "host/headless/headless_host.h"
 #include "key_script.h"
 #include "png_file.h"
+#include "program_run.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
 #include "vga/scanout.h"
-
-int dos_main(int argc, char* argv[], char* env[]);
 
 namespace {
 
@@ -68,7 +67,7 @@ int main(int argc, char** argv) {
     host.close_when_script_ends(false);
     // As started from a terminal: standard output is the console.
     platform::runtime::Machine machine(host, platform::console::StandardOutput::console());
-    platform::runtime::run_program(machine, &dos_main, {"testpat"});
+    testpat::harness::run_testpat(machine);
 
     if (picture.pixels.empty()) {
         std::fprintf(stderr, "testpat-snapshot: the program ended before frame %llu\n",
