@@ -2,6 +2,7 @@
 #include <graphics.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>

@@ -1,8 +1,8 @@
 // The crosshatch and the dot grid: their pictures, the colour keys, a full
 // redraw for every key, and keys no one should type.
-#include <graphics.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 

@@ -1,8 +1,8 @@
 // The HV regulation test: the dark and bright pictures, their 21-pass cycle,
 // and keys that change colours without touching the cycle.
-#include <graphics.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "grid_pictures.h"
