@@ -3,6 +3,10 @@
 // figure worked out here.
 #include <gtest/gtest.h>
 
+#include <dos.h>
+
+#include <string>
+
 #include "pattern_cases.h"
 
 namespace lissajous_test {
@@ -65,6 +69,40 @@ TEST_P(Frames, ShowTheFigureTurningThreeQuarterStepsAFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Patterns, Frames, ::testing::Values(kLinePattern, kPointPattern),
                          [](const auto& test) { return pattern_name(test.param); });
+
+// The retrace wait returns as a retrace ends: the next one when called
+// between two, the one in progress when called during it.
+void wait_three_times() {
+    wait_for_retrace();
+    wait_for_retrace();
+    wait_for_retrace();
+}
+
+void wait_from_inside_a_retrace() {
+    while (!(inportb(0x3da) & 8)) {
+    }
+    wait_for_retrace();
+}
+
+struct RetraceCase {
+    const char* name;
+    void (*routine)();
+    uint64_t retraces;
+};
+
+class RetraceWait : public ::testing::TestWithParam<RetraceCase> {};
+
+TEST_P(RetraceWait, EndsWithTheRetrace) {
+    Session session;
+    ASSERT_EQ(session.run_routine(GetParam().routine).reason, EndReason::Returned);
+    EXPECT_EQ(session.host.frame(), GetParam().retraces);
+    EXPECT_FALSE(session.machine.adapter().retrace.in_retrace(session.host.now()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, RetraceWait,
+                         ::testing::Values(RetraceCase{"Between", &wait_three_times, 3},
+                                           RetraceCase{"During", &wait_from_inside_a_retrace, 1}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace lissajous_test
