@@ -29,12 +29,16 @@ struct Frames {
     }
 };
 
-TEST(PresentPacer, WithoutVsyncTheClockPacesFromTheStart) {
+TEST(PresentPacer, ADisplayThatCannotPaceLeavesItToTheClock) {
     PresentPacer pacer(false);
     EXPECT_FALSE(pacer.display_paces());
     EXPECT_FALSE(pacer.returned_at_vblank(TimePoint{}, TimePoint{1ms}, TimePoint{17ms}, kPeriod));
-    pacer.trust_display();
+    pacer.trust_display(false);
     EXPECT_FALSE(pacer.display_paces());
+    // Moved to a display that can.
+    pacer.trust_display(true);
+    EXPECT_TRUE(pacer.display_paces());
+    EXPECT_TRUE(pacer.returned_at_vblank(TimePoint{}, TimePoint{1ms}, TimePoint{17ms}, kPeriod));
 }
 
 TEST(PresentPacer, APresentThatWaitsForTheBlankKeepsTheDisplayPacing) {
@@ -58,7 +62,7 @@ TEST(PresentPacer, PresentsThatDoNotWaitHandPacingToTheClock) {
     // From now on no present is a blank of the display, however long it takes.
     EXPECT_FALSE(f.frame(2ms, kPeriod));
     // Until the window is shown again.
-    f.pacer.trust_display();
+    f.pacer.trust_display(true);
     EXPECT_TRUE(f.pacer.display_paces());
     EXPECT_TRUE(f.frame(2ms, kPeriod - 2ms));
 }

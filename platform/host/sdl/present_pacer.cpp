@@ -16,8 +16,8 @@ bool PresentPacer::returned_at_vblank(vga::TimePoint previous, vga::TimePoint st
     return false;
 }
 
-void PresentPacer::trust_display() {
-    display_paces_ = vsync_;
+void PresentPacer::trust_display(bool display_can_pace) {
+    display_paces_ = display_can_pace;
     quick_presents_ = 0;
 }
 

@@ -20,7 +20,9 @@ int milliseconds_until(TimePoint now, TimePoint t) {
 
 }  // namespace
 
-SdlHost::SdlHost() : pacer_(screen_.vsync()), wake_event_(SDL_RegisterEvents(1)) {}
+SdlHost::SdlHost() : pacer_(screen_.can_pace()), wake_event_(SDL_RegisterEvents(1)) {
+    follow_pacing();
+}
 
 TimePoint SdlHost::now() {
     return std::chrono::steady_clock::now();
@@ -43,7 +45,10 @@ bool SdlHost::draw(const Picture& picture) {
     if (screen_.draw(picture)) return true;
     // A lost renderer is made anew once; a display that cannot be drawn on
     // is gone.
-    if (screen_.reset_renderer() && screen_.draw(picture)) return true;
+    if (screen_.reset_renderer()) {
+        follow_pacing();
+        if (screen_.draw(picture)) return true;
+    }
     display_lost(SDL_GetError());
     return false;
 }
@@ -73,6 +78,7 @@ TimePoint SdlHost::present_at_vblank(const Picture& picture) {
         const TimePoint end = now();
         const vga::Duration period = screen_.refresh_period(retrace.frame_period());
         if (pacer_.returned_at_vblank(retrace.last_known_vblank(), start, end, period)) return end;
+        follow_pacing();
         const TimePoint vblank = retrace.next_vblank_after(end);
         sleep_until(vblank);
         return vblank;
@@ -148,7 +154,7 @@ bool SdlHost::handle(const SDL_Event& event, EventSink& sink) {
         }
         case SDL_DISPLAYEVENT:
             screen_.displays_changed();
-            pacer_.trust_display();
+            trust_display();
             needs_present_ = true;
             return false;
         case SDL_RENDER_TARGETS_RESET:
@@ -157,6 +163,7 @@ bool SdlHost::handle(const SDL_Event& event, EventSink& sink) {
             return false;
         case SDL_RENDER_DEVICE_RESET:
             if (!screen_.reset_renderer()) display_lost(SDL_GetError());
+            follow_pacing();
             needs_present_ = true;
             return !display_lost_.empty();
         default:
@@ -185,7 +192,7 @@ bool SdlHost::handle_key(const SDL_KeyboardEvent& key, EventSink& sink) {
             screen_.move_to_next_display();
             break;
     }
-    pacer_.trust_display();
+    trust_display();
     needs_present_ = true;
     return false;
 }
@@ -199,13 +206,13 @@ void SdlHost::handle_window(const SDL_WindowEvent& window, EventSink& sink, bool
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            pacer_.trust_display();
+            trust_display();
             needs_present_ = true;
             return;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             screen_.window_moved();
-            pacer_.trust_display();
+            trust_display();
             needs_present_ = true;
             return;
         case SDL_WINDOWEVENT_EXPOSED:

@@ -43,6 +43,12 @@ class SdlHost final : public Host {
     bool deliver_display_lost(EventSink& sink);
 
     bool draw(const Picture& picture);
+    // The renderer waits for vertical blanks exactly when the display paces.
+    void follow_pacing() { screen_.set_vsync(pacer_.display_paces()); }
+    void trust_display() {
+        pacer_.trust_display(screen_.can_pace());
+        follow_pacing();
+    }
     void display_lost(const std::string& what);
 
     SdlScreen screen_;

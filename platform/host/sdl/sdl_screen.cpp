@@ -42,6 +42,7 @@ SdlScreen::SdlScreen() {
         "testpat", bounds.x, bounds.y, bounds.w, bounds.h,
         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) throw DisplayUnavailable("cannot open a window: " + sdl_error());
+    window_moved();
     if (!create_renderer()) {
         const std::string reason = sdl_error();
         SDL_DestroyWindow(window_);
@@ -50,7 +51,6 @@ SdlScreen::SdlScreen() {
     SDL_ShowCursor(SDL_DISABLE);
     // Keys are read by position; no input method may take them.
     SDL_StopTextInput();
-    window_moved();
 }
 
 SdlScreen::~SdlScreen() {
@@ -59,14 +59,28 @@ SdlScreen::~SdlScreen() {
     SDL_DestroyWindow(window_);
 }
 
+// A display that says how often it refreshes gets the accelerated renderer,
+// with vsync. One that does not (a virtual X server) cannot pace presents
+// anyway: there SDL's own pixel copy to the window is the cheapest.
 bool SdlScreen::create_renderer() {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (refresh_rate_ <= 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return false;
     SDL_RendererInfo info{};
     vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    vsync_on_ = vsync_;
     return true;
+}
+
+void SdlScreen::set_vsync(bool on) {
+    if (!vsync_ || on == vsync_on_) return;
+    if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) vsync_on_ = on;
 }
 
 bool SdlScreen::reset_renderer() {

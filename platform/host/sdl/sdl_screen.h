@@ -44,8 +44,11 @@ class SdlScreen {
     // The renderer was lost: make a new one. False when that fails.
     bool reset_renderer();
 
-    // Whether presents were promised to wait for the vertical blank.
-    bool vsync() const { return vsync_; }
+    // Whether presents can wait for the display's vertical blank: the
+    // renderer offers vsync and the display says how often it refreshes.
+    bool can_pace() const { return vsync_ && refresh_rate_ > 0; }
+    // Presents wait for the vertical blank, or return at once.
+    void set_vsync(bool on);
     // The refresh period of the display showing the window, or `fallback`
     // when the display does not say.
     vga::Duration refresh_period(vga::Duration fallback) const;
@@ -83,7 +86,8 @@ class SdlScreen {
     int texture_height_ = 0;
     vga::Mode held_mode_ = vga::Mode::Text80x25;
     bool holds_picture_ = false;
-    bool vsync_ = false;
+    bool vsync_ = false;     // offered by the renderer
+    bool vsync_on_ = false;  // asked of it now
     bool full_screen_ = true;
     std::optional<Size> windowed_size_;
     int refresh_rate_ = 0;  // Hz, 0 when unknown

@@ -1,0 +1,169 @@
+// The SDL host itself on a private Xvfb, driven by a machine in this
+// process: pacing, sleeping, waking, keys typed on the X server, closing.
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/standard_output.h"
+#include "e2e_fixture.h"
+#include "host/sdl/sdl_host.h"
+#include "runtime/machine.h"
+#include "runtime/program_end.h"
+
+namespace testpat::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::runtime::EndReason;
+using platform::runtime::Machine;
+using platform::runtime::ProgramEnd;
+using platform::vga::Mode;
+using Clock = std::chrono::steady_clock;
+
+std::chrono::microseconds cpu_time() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds{usage.ru_utime.tv_sec + usage.ru_stime.tv_sec} +
+           std::chrono::microseconds{usage.ru_utime.tv_usec + usage.ru_stime.tv_usec};
+}
+
+// What a program's wait for the retrace does: poll until the bit is set,
+// then until it is clear. Returns when the bit was first seen set.
+Clock::time_point wait_for_retrace(Machine& machine) {
+    while ((machine.read_port(Machine::kInputStatus1) & 0x08) == 0) {
+    }
+    const Clock::time_point seen = Clock::now();
+    while ((machine.read_port(Machine::kInputStatus1) & 0x08) != 0) {
+    }
+    return seen;
+}
+
+std::optional<EndReason> end_of(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const ProgramEnd& end) {
+        return end.reason;
+    }
+    return std::nullopt;
+}
+
+class SdlHostLive : public OnXvfb {
+  protected:
+    void SetUp() override {
+        OnXvfb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        setenv("DISPLAY", x->display().c_str(), 1);
+        host = std::make_unique<platform::host::sdl::SdlHost>();
+        machine = std::make_unique<Machine>(*host, platform::console::StandardOutput::capture());
+    }
+    void TearDown() override {
+        machine.reset();
+        host.reset();
+        OnXvfb::TearDown();
+    }
+
+    std::unique_ptr<platform::host::sdl::SdlHost> host;
+    std::unique_ptr<Machine> machine;
+};
+
+// Xvfb has no vertical blank of its own: the passes follow the mode's clock,
+// on absolute deadlines, a new picture every frame, the processor asleep in
+// between.
+TEST_F(SdlHostLive, AnimationRunsAtTheModesRateWithoutDriftOrSpinning) {
+    machine->adapter().set_mode(Mode::Graphics640x480);
+    const auto period = platform::vga::timing(Mode::Graphics640x480).frame_period;
+    constexpr int kSettle = 20;
+    constexpr int kFrames = 240;
+    std::vector<Clock::time_point> seen;
+    std::chrono::microseconds cpu_at_start{};
+    for (int frame = 0; frame < kSettle + kFrames; ++frame) {
+        if (frame == kSettle) cpu_at_start = cpu_time();
+        machine->adapter().palette.set(0, frame % 2 == 0 ? 0x01 : 0x02);
+        const auto t = wait_for_retrace(*machine);
+        if (frame >= kSettle) seen.push_back(t);
+    }
+    const auto cpu_used = cpu_time() - cpu_at_start;
+
+    std::vector<double> jitter_ms;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        const auto interval = seen[i] - seen[i - 1];
+        jitter_ms.push_back(
+            std::abs(std::chrono::duration<double, std::milli>(interval - period).count()));
+    }
+    std::sort(jitter_ms.begin(), jitter_ms.end());
+    const double median = jitter_ms[jitter_ms.size() / 2];
+    const double p95 = jitter_ms[jitter_ms.size() * 95 / 100];
+    const auto elapsed = seen.back() - seen.front();
+    const auto expected = (kFrames - 1) * period;
+    const double drift_ms = std::chrono::duration<double, std::milli>(elapsed - expected).count();
+    const double wall_ms = std::chrono::duration<double, std::milli>(elapsed).count();
+    const double cpu_ms = std::chrono::duration<double, std::milli>(cpu_used).count();
+    const std::string stats = "jitter median " + std::to_string(median) + " ms, 95th percentile " +
+                              std::to_string(p95) + " ms, worst " +
+                              std::to_string(jitter_ms.back()) + " ms";
+    EXPECT_LT(p95, 1.0) << stats;
+    EXPECT_LT(std::abs(drift_ms), 2.0) << "drift over " << kFrames << " frames";
+    EXPECT_LT(cpu_ms, wall_ms / 4)
+        << "the host keeps the processor busy: " << cpu_ms << " ms of " << wall_ms;
+}
+
+// Waiting for a key sleeps in SDL's event wait; another thread's wake-up
+// ends the wait at once.
+TEST_F(SdlHostLive, AWaitForAKeySleepsUntilAnotherThreadWakesIt) {
+    const auto start = Clock::now();
+    const auto cpu_before = cpu_time();
+    std::thread other([this] {
+        std::this_thread::sleep_for(400ms);
+        machine->request_termination();
+        host->wake();
+    });
+    const auto reason = end_of([this] { machine->read_key_code(); });
+    other.join();
+    const auto waited = Clock::now() - start;
+    EXPECT_EQ(reason, EndReason::Terminated);
+    EXPECT_GE(waited, 400ms);
+    EXPECT_LT(waited, 700ms);
+    EXPECT_LT(cpu_time() - cpu_before, 100ms);
+}
+
+// Keys typed on the X server reach getch as BIOS codes; the host's own
+// Alt+Enter does not.
+TEST_F(SdlHostLive, TypedKeysArriveAsBiosCodes) {
+    machine->adapter().set_mode(Mode::Graphics640x480);
+    for (int i = 0; i < 5; ++i)
+        wait_for_retrace(*machine);  // the window is up and drawn
+    std::thread typist([this] {
+        x->type(
+            {"shift+h", "Down", "ctrl+c", "alt+Return", "ctrl+Next", "F1", "KP_Home", "Escape"});
+    });
+    const std::vector<int> expected = {72, 0, 80, 3, 0, 118, 0, 59, 0, 71, 27};
+    std::vector<int> codes;
+    while (codes.size() < expected.size())
+        codes.push_back(machine->read_key_code());
+    typist.join();
+    EXPECT_EQ(codes, expected);
+    EXPECT_FALSE(machine->key_waiting());
+}
+
+TEST_F(SdlHostLive, ClosingTheWindowPowersOff) {
+    for (int i = 0; i < 5; ++i)
+        wait_for_retrace(*machine);
+    const auto window = x->wait_for_window_of(getpid(), 5s);
+    ASSERT_TRUE(window);
+    std::thread closer([&] {
+        std::this_thread::sleep_for(200ms);
+        x->request_close(*window);
+    });
+    const auto reason = end_of([this] { machine->read_key_code(); });
+    closer.join();
+    EXPECT_EQ(reason, EndReason::PowerOff);
+}
+
+}  // namespace
+}  // namespace testpat::e2e
