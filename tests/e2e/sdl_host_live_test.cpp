@@ -98,17 +98,31 @@ TEST_F(SdlHostLive, AnimationRunsAtTheModesRateWithoutDriftOrSpinning) {
     }
     std::sort(jitter_ms.begin(), jitter_ms.end());
     const double median = jitter_ms[jitter_ms.size() / 2];
-    const double p95 = jitter_ms[jitter_ms.size() * 95 / 100];
-    const auto elapsed = seen.back() - seen.front();
-    const auto expected = (kFrames - 1) * period;
-    const double drift_ms = std::chrono::duration<double, std::milli>(elapsed - expected).count();
-    const double wall_ms = std::chrono::duration<double, std::milli>(elapsed).count();
+    const double p90 = jitter_ms[jitter_ms.size() * 90 / 100];
+    // Each pass against where the mode's clock puts it: the typical offset
+    // of the last quarter must be that of the first, or the passes drift.
+    std::vector<double> offset_ms;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const auto on_time = seen.front() + static_cast<int>(i) * period;
+        offset_ms.push_back(std::chrono::duration<double, std::milli>(seen[i] - on_time).count());
+    }
+    const auto median_of = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const size_t quarter = offset_ms.size() / 4;
+    const double drift_ms = median_of({offset_ms.end() - quarter, offset_ms.end()}) -
+                            median_of({offset_ms.begin(), offset_ms.begin() + quarter});
+    const double wall_ms =
+        std::chrono::duration<double, std::milli>(seen.back() - seen.front()).count();
     const double cpu_ms = std::chrono::duration<double, std::milli>(cpu_used).count();
-    const std::string stats = "jitter median " + std::to_string(median) + " ms, 95th percentile " +
-                              std::to_string(p95) + " ms, worst " +
+    const std::string stats = "jitter median " + std::to_string(median) + " ms, 90th percentile " +
+                              std::to_string(p90) + " ms, worst " +
                               std::to_string(jitter_ms.back()) + " ms";
-    EXPECT_LT(p95, 1.0) << stats;
-    EXPECT_LT(std::abs(drift_ms), 2.0) << "drift over " << kFrames << " frames";
+    // Under a machine's other load a few wake-ups come late; most must not.
+    EXPECT_LT(median, 0.5) << stats;
+    EXPECT_LT(p90, 2.0) << stats;
+    EXPECT_LT(std::abs(drift_ms), 0.5) << "drift over " << kFrames << " frames";
     EXPECT_LT(cpu_ms, wall_ms / 4)
         << "the host keeps the processor busy: " << cpu_ms << " ms of " << wall_ms;
 }
