@@ -16,7 +16,7 @@ int run_one_routine(int, char**, char**) {
 Session::Session(platform::console::StandardOutput output) : machine(host, std::move(output)) {}
 
 RunResult Session::run() {
-    return platform::runtime::run_program(machine, &dos_main, {"testpat"});
+    return testpat::harness::run_testpat(machine);
 }
 
 RunResult Session::run_routine(void (*routine)()) {
