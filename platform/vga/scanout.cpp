@@ -1,6 +1,8 @@
 #include "vga/scanout.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "vga/font8x16.h"
 
@@ -29,38 +31,63 @@ void scan_out_text(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch
     const TextMemory& text = adapter.text;
     const CursorShape cursor = text.cursor_shape();
     const bool cursor_drawn = cursor.visible && blink.cursor_on;
+
+    // What a row of cells needs on each of its sixteen lines, looked up once.
+    struct CellLook {
+        Rgb colours[2];  // background, foreground
+        const uint8_t* glyph;
+        bool hidden;  // blinking, in the off phase
+        bool ninth;   // the eighth column repeats in the ninth
+    };
+    std::array<CellLook, TextMemory::kColumns> looks;
     for (int row = 0; row < TextMemory::kRows; ++row) {
+        for (int column = 0; column < TextMemory::kColumns; ++column) {
+            const Cell cell = text.cell(column, row);
+            looks[column] =
+                CellLook{{rgb[(cell.attribute >> 4) & 0x07], rgb[cell.attribute & 0x0f]},
+                         &kFont8x16[cell.character * kCellHeight],
+                         (cell.attribute & 0x80) && !blink.characters_on,
+                         extends_ninth_column(cell.character)};
+        }
+        const bool cursor_row = cursor_drawn && row == text.cursor_row();
         for (int line = 0; line < kCellHeight; ++line) {
             Rgb* dst = out + static_cast<size_t>(row * kCellHeight + line) * pitch;
+            const bool cursor_line =
+                cursor_row && line >= cursor.start_line && line <= cursor.end_line;
             for (int column = 0; column < TextMemory::kColumns; ++column) {
-                const Cell cell = text.cell(column, row);
-                const Rgb fg = rgb[cell.attribute & 0x0f];
-                const Rgb bg = rgb[(cell.attribute >> 4) & 0x07];
-                unsigned bits = kFont8x16[cell.character * kCellHeight + line];
-                if ((cell.attribute & 0x80) && !blink.characters_on) bits = 0;
-                bits = bits << 1 | (extends_ninth_column(cell.character) ? bits & 1 : 0);
+                const CellLook& look = looks[column];
+                unsigned bits = look.hidden ? 0 : look.glyph[line];
+                bits = bits << 1 | (look.ninth ? bits & 1 : 0);
                 // The cursor is a bar across the whole cell, ninth column too.
-                if (cursor_drawn && column == text.cursor_column() && row == text.cursor_row() &&
-                    line >= cursor.start_line && line <= cursor.end_line)
-                    bits = 0x1ff;
+                if (cursor_line && column == text.cursor_column()) bits = 0x1ff;
                 for (int x = 0; x < kCellWidth; ++x)
-                    dst[x] = (bits >> (8 - x)) & 1 ? fg : bg;
+                    dst[x] = look.colours[(bits >> (8 - x)) & 1];
                 dst += kCellWidth;
             }
         }
     }
 }
 
+// Two pixels at a time: one look-up in a table of all 256 colour pairs, one
+// 64-bit store. Rows of the graphics modes have an even number of pixels.
 void scan_out_pixels(const Adapter& adapter, Rgb* out, int pitch) {
     const auto rgb = resolve(adapter.palette);
+    std::array<uint64_t, 256> pairs;
+    for (int second = 0; second < 16; ++second)
+        for (int first = 0; first < 16; ++first)
+            pairs[second << 4 | first] = uint64_t{rgb[second]} << 32 | rgb[first];
     const PixelMemory& memory = adapter.pixels;
     const auto page = memory.page_view(adapter.visible_page());
     const int width = memory.width();
     for (int y = 0; y < memory.height(); ++y) {
         const uint8_t* src = page.data() + static_cast<size_t>(y) * width;
         Rgb* dst = out + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < width; ++x)
-            dst[x] = rgb[src[x] & 0x0f];
+        for (int x = 0; x + 1 < width; x += 2) {
+            const uint64_t two = pairs[(src[x + 1] & 0x0f) << 4 | (src[x] & 0x0f)];
+            static_assert(std::endian::native == std::endian::little,
+                          "the pair table puts the first pixel in the low half");
+            std::memcpy(dst + x, &two, sizeof two);
+        }
     }
 }
 
