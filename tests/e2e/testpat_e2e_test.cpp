@@ -150,16 +150,45 @@ TEST_F(Testpat, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow) {
     EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
 }
 
+// However the window goes away, as a window manager's close or destroyed by
+// another client, it is the power switch: status 0 at once, nothing left.
 TEST_F(Testpat, ClosingTheWindowEndsAtOnceWithStatusZero) {
+    const std::vector<std::pair<const char*, std::function<void(Window)>>> closings = {
+        {"window manager's close", [this](Window w) { x->request_close(w); }},
+        {"xdotool windowclose",
+         [this](Window w) {
+             x->xdotool({"windowclose", std::to_string(w)});
+         }},
+    };
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        auto testpat = start();
+        ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
+        const auto window = x->window_of(testpat->pid());
+        ASSERT_TRUE(window);
+        close(*window);
+        const auto status = testpat->wait_for(1s);
+        ASSERT_TRUE(status) << "still running a second after the window was closed";
+        EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+        EXPECT_EQ(stderr_text(), "");
+        EXPECT_EQ(x->top_level_windows().size(), 0u);
+    }
+}
+
+// A connection the X server drops (xkill) is a display lost: one line, and
+// a failed exit status.
+TEST_F(Testpat, ALostConnectionSaysSoInOneLine) {
     auto testpat = start();
     ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
     const auto window = x->window_of(testpat->pid());
     ASSERT_TRUE(window);
-    x->request_close(*window);
+    x->xdotool({"windowkill", std::to_string(*window)});
     const auto status = testpat->wait_for(1s);
-    ASSERT_TRUE(status) << "still running a second after the window was closed";
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
-    EXPECT_EQ(x->top_level_windows().size(), 0u);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
+    const std::string err = stderr_text();
+    EXPECT_EQ(err.rfind("testpat: the display was lost", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
 TEST_F(Testpat, InterruptSignalChangesNothingWhileTheProgramRuns) {

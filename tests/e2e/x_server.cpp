@@ -173,11 +173,17 @@ Screenshot XServer::screenshot() {
 }
 
 void XServer::type(const std::vector<std::string>& keys) {
-    std::vector<std::string> argv = {tools_.xdotool, "key", "--delay", "40"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
+    std::vector<std::string> arguments = {"key", "--delay", "40"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    xdotool(arguments);
+}
+
+void XServer::xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {tools_.xdotool};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     const auto status = run_tool(argv, tool_environment());
     if (!status || !status->exited() || status->code() != 0)
-        throw std::runtime_error("xdotool failed to type");
+        throw std::runtime_error("xdotool " + arguments.front() + " failed");
 }
 
 }  // namespace testpat::e2e

@@ -68,6 +68,8 @@ class XServer {
     Screenshot screenshot();
     // xdotool key names, typed one after another.
     void type(const std::vector<std::string>& keys);
+    // Any other xdotool command, e.g. {"windowclose", id}.
+    void xdotool(const std::vector<std::string>& arguments);
 
   private:
     std::vector<std::string> tool_environment() const;

@@ -152,6 +152,10 @@ bool SdlHost::handle(const SDL_Event& event, EventSink& sink) {
             handle_window(event.window, sink, for_program);
             return for_program;
         }
+        case SDL_SYSWMEVENT:
+            if (!screen_.destroyed_by(event)) return false;
+            sink.on_close();
+            return true;
         case SDL_DISPLAYEVENT:
             screen_.displays_changed();
             trust_display();

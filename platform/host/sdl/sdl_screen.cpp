@@ -30,6 +30,7 @@ SdlScreen::Video::Video() {
 }
 
 SdlScreen::Video::~Video() {
+    if (!quit_) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
@@ -48,12 +49,17 @@ SdlScreen::SdlScreen() {
         SDL_DestroyWindow(window_);
         throw DisplayUnavailable("cannot draw on the display: " + reason);
     }
+    guard_.emplace(window_);
     SDL_ShowCursor(SDL_DISABLE);
     // Keys are read by position; no input method may take them.
     SDL_StopTextInput();
 }
 
 SdlScreen::~SdlScreen() {
+    if (guard_ && guard_->window_destroyed()) {
+        video_.leave_to_process_exit();
+        return;
+    }
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -89,7 +95,10 @@ bool SdlScreen::reset_renderer() {
     holds_picture_ = false;
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    return create_renderer();
+    guard_.reset();
+    const bool created = create_renderer();
+    guard_.emplace(window_);
+    return created;
 }
 
 bool SdlScreen::make_texture(int width, int height) {

@@ -16,6 +16,7 @@
 
 #include "host/host.h"
 #include "host/sdl/picture_placement.h"
+#include "host/sdl/x11_window_guard.h"
 
 namespace platform::host::sdl {
 
@@ -57,6 +58,9 @@ class SdlScreen {
     // Displays came, went or changed: a full-screen window is fitted again.
     void displays_changed();
 
+    // Whether `event` says the window was destroyed from outside.
+    bool destroyed_by(const SDL_Event& event) { return guard_ && guard_->destroyed_by(event); }
+
     bool full_screen() const { return full_screen_; }
     void toggle_full_screen();
     void move_to_next_display();
@@ -69,6 +73,12 @@ class SdlScreen {
         ~Video();
         Video(const Video&) = delete;
         Video& operator=(const Video&) = delete;
+        // SDL's teardown would ask the X server about a window that is
+        // gone; the process's exit closes the connection instead.
+        void leave_to_process_exit() { quit_ = false; }
+
+      private:
+        bool quit_ = true;
     };
 
     bool create_renderer();
@@ -91,6 +101,8 @@ class SdlScreen {
     bool full_screen_ = true;
     std::optional<Size> windowed_size_;
     int refresh_rate_ = 0;  // Hz, 0 when unknown
+    // Made once the renderer is, which may have put up a new native window.
+    std::optional<X11WindowGuard> guard_;
 };
 
 }  // namespace platform::host::sdl

@@ -1,0 +1,85 @@
+#include "host/sdl/x11_window_guard.h"
+
+#include <SDL_syswm.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform::host::sdl {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+// Xlib's handlers take no context: the one guarded window is kept here.
+struct Guarded {
+    Window window = 0;
+    bool destroyed = false;
+    XErrorHandler previous_error = nullptr;
+    XIOErrorHandler previous_io_error = nullptr;
+};
+Guarded guarded;
+
+// A window that is gone by the time a request about it arrives is a race
+// with whoever destroyed it, never a fault of the program's.
+int on_x_error(Display* display, XErrorEvent* error) {
+    if (guarded.destroyed || error->error_code == BadWindow || error->resourceid == guarded.window)
+        return 0;
+    return guarded.previous_error != nullptr ? guarded.previous_error(display, error) : 0;
+}
+
+[[noreturn]] int on_x_connection_lost(Display* display) {
+    std::fflush(nullptr);
+    std::fprintf(stderr, "testpat: the display was lost: the connection to X server %s broke\n",
+                 DisplayString(display));
+    std::_Exit(1);
+}
+
+}  // namespace
+
+X11WindowGuard::X11WindowGuard(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    guarded = Guarded{info.info.x11.window, false, XSetErrorHandler(&on_x_error),
+                      XSetIOErrorHandler(&on_x_connection_lost)};
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    active_ = true;
+}
+
+X11WindowGuard::~X11WindowGuard() {
+    // Errors about a destroyed window may still come back from requests SDL
+    // made: then the handlers stay for the rest of the process.
+    if (!active_ || guarded.destroyed) return;
+    XSetErrorHandler(guarded.previous_error);
+    XSetIOErrorHandler(guarded.previous_io_error);
+    guarded = Guarded{};
+}
+
+bool X11WindowGuard::destroyed_by(const SDL_Event& event) {
+    if (!active_ || event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type != DestroyNotify || x.xdestroywindow.window != guarded.window) return false;
+    guarded.destroyed = true;
+    return true;
+}
+
+bool X11WindowGuard::window_destroyed() const {
+    return active_ && guarded.destroyed;
+}
+
+#else
+
+X11WindowGuard::X11WindowGuard(SDL_Window*) {}
+X11WindowGuard::~X11WindowGuard() = default;
+bool X11WindowGuard::destroyed_by(const SDL_Event&) {
+    return false;
+}
+bool X11WindowGuard::window_destroyed() const {
+    return false;
+}
+
+#endif
+
+}  // namespace platform::host::sdl
