@@ -16,14 +16,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// On a 640x480 display the 720x400 text picture fills the screen: a text
-// cell of 9x16 pixels becomes 8 x 19.2. The region keeps a pixel off every
-// edge, so no sample straddles two cells.
-Geometry text_cells(int first_column, int last_column, int row) {
-    const int x0 = (first_column - 1) * 9 * 640 / 720;
-    const int x1 = last_column * 9 * 640 / 720;
-    const int y0 = (row - 1) * 16 * 480 / 400;
-    const int y1 = row * 16 * 480 / 400;
+// The 720x400 text picture shown in `picture` (on a 640x480 display that is
+// the whole screen, a text cell of 9x16 pixels becoming 8 x 19.2). The
+// region keeps a pixel off every edge, so no sample straddles two cells.
+constexpr Geometry kWholeScreen{0, 0, 640, 480};
+
+Geometry text_cells(int first_column, int last_column, int row, Geometry picture = kWholeScreen) {
+    const int x0 = picture.x + (first_column - 1) * 9 * picture.width / 720;
+    const int x1 = picture.x + last_column * 9 * picture.width / 720;
+    const int y0 = picture.y + (row - 1) * 16 * picture.height / 400;
+    const int y1 = picture.y + row * 16 * picture.height / 400;
     return {x0 + 1, y0 + 1, x1 - x0 - 2, y1 - y0 - 2};
 }
 
@@ -37,8 +39,9 @@ std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g) {
 
 // Text in the menu's colours: black on green when highlighted, green on
 // black when not. Glyphs cover less of a cell than the background does.
-bool menu_entry_shows(const Screenshot& shot, int row, int length, bool highlighted) {
-    auto counts = colours_in(shot, text_cells(3, 2 + length, row));
+bool menu_entry_shows(const Screenshot& shot, int row, int length, bool highlighted,
+                      Geometry picture = kWholeScreen) {
+    auto counts = colours_in(shot, text_cells(3, 2 + length, row, picture));
     const int green = counts[kGreen];
     const int black = counts[kBlack];
     if (counts.size() != 2 || green == 0 || black == 0) return false;
@@ -50,10 +53,11 @@ constexpr int kExitLength = 4;  // "EXIT"
 constexpr int kFirstPatternRow = 8;
 constexpr int kFirstPatternLength = 34;  // "Lissajous Pattern 1: VGA 640x350x4"
 
-bool menu_with_highlight_on(const Screenshot& shot, int highlighted_row) {
-    return menu_entry_shows(shot, kExitRow, kExitLength, highlighted_row == kExitRow) &&
+bool menu_with_highlight_on(const Screenshot& shot, int highlighted_row,
+                            Geometry picture = kWholeScreen) {
+    return menu_entry_shows(shot, kExitRow, kExitLength, highlighted_row == kExitRow, picture) &&
            menu_entry_shows(shot, kFirstPatternRow, kFirstPatternLength,
-                            highlighted_row == kFirstPatternRow);
+                            highlighted_row == kFirstPatternRow, picture);
 }
 
 std::string read_file(const std::string& path) {
@@ -118,7 +122,8 @@ TEST_F(Testpat, MenuShowsDownMovesTheHighlightEscEnds) {
 }
 
 // Full screen covers the display, picture pixel for pixel in the palette's
-// colours (no interpolation); Alt+Enter gives a window and takes it back.
+// colours (no interpolation); Alt+Enter gives a window, which keeps the
+// picture right when resized, and takes it back.
 TEST_F(Testpat, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow) {
     auto testpat = start();
     ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
@@ -136,6 +141,21 @@ TEST_F(Testpat, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow) {
     for (int i = 0; i < 100 && !windowed(); ++i)
         std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(windowed()) << "width " << x->geometry(*window).width;
+
+    // A window resized by the user shows the largest 4:3 area that fits,
+    // centred: 500x300 holds 400x300, 50 pixels in.
+    x->xdotool({"windowsize", std::to_string(*window), "500", "300"});
+    Geometry resized;
+    for (int i = 0; i < 100 && resized.width != 500; ++i) {
+        std::this_thread::sleep_for(20ms);
+        resized = x->geometry(*window);
+    }
+    ASSERT_EQ(resized.width, 500);
+    ASSERT_EQ(resized.height, 300);
+    const Geometry picture{resized.x + 50, resized.y, 400, 300};
+    EXPECT_TRUE(wait_for_screen([&](const Screenshot& s) {
+        return menu_with_highlight_on(s, kExitRow, picture);
+    })) << "the picture was not placed anew in the resized window";
 
     x->type({"alt+Return"});
     for (int i = 0; i < 100 && x->geometry(*window).width != kScreenWidth; ++i)
