@@ -165,6 +165,16 @@ TEST_F(SdlHostLive, TypedKeysArriveAsBiosCodes) {
     EXPECT_FALSE(machine->key_waiting());
 }
 
+// Ctrl+Pause is Ctrl-Break: the machine's start-up vector ends the run.
+TEST_F(SdlHostLive, CtrlPauseCallsTheCtrlBreakVector) {
+    for (int i = 0; i < 5; ++i)
+        wait_for_retrace(*machine);
+    std::thread typist([this] { x->type({"ctrl+Pause"}); });
+    const auto reason = end_of([this] { machine->read_key_code(); });
+    typist.join();
+    EXPECT_EQ(reason, EndReason::Interrupted);
+}
+
 TEST_F(SdlHostLive, ClosingTheWindowPowersOff) {
     for (int i = 0; i < 5; ++i)
         wait_for_retrace(*machine);

@@ -211,11 +211,14 @@ TEST_F(Testpat, ALostConnectionSaysSoInOneLine) {
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
+// SIGINT is Ctrl-Break, and the program has its own handler in place: like
+// Ctrl+Pause on the keyboard, it changes nothing.
 TEST_F(Testpat, InterruptSignalChangesNothingWhileTheProgramRuns) {
     auto testpat = start();
     ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
     const Screenshot before = last_screen;
     testpat->send(SIGINT);
+    x->type({"ctrl+Pause"});
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(testpat->running()) << testpat->wait_for(0ms)->describe();
     EXPECT_EQ(x->screenshot().pixels, before.pixels);
