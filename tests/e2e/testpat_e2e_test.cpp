@@ -283,27 +283,25 @@ TEST_F(Testpat, SleepsWhileTheMenuWaitsForAKey) {
     EXPECT_TRUE(testpat->wait_for(1s));
 }
 
-// Where no display can be opened the program says so in one line.
+// Where no display can be opened the program says so in one line, and does
+// not run on in a display that exists only in memory.
 TEST(TestpatWithoutDisplay, SaysSoInOneLineAndFails) {
     char dir[] = "/tmp/testpat-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string err_path = std::string(dir) + "/stderr.txt";
-    int code = 0;
-    std::string err;
-    {
-        ChildProcess testpat({{TESTPAT_BINARY}, {"SDL_VIDEODRIVER=x11"}, "/dev/null", err_path});
+    const std::vector<std::vector<std::string>> environments = {{}, {"SDL_VIDEODRIVER=x11"}};
+    for (const auto& env : environments) {
+        SCOPED_TRACE(env.empty() ? "empty environment" : env.front());
+        ChildProcess testpat({{TESTPAT_BINARY}, env, "/dev/null", err_path});
         const auto status = testpat.wait_for(10s);
-        ASSERT_TRUE(status);
-        ASSERT_TRUE(status->exited()) << status->describe();
-        code = status->code();
-        err = read_file(err_path);
+        ASSERT_TRUE(status) << "still running without a display";
+        EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
+        const std::string err = read_file(err_path);
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_EQ(err.rfind("testpat: cannot open a display", 0), 0u) << err;
     }
     std::remove(err_path.c_str());
     rmdir(dir);
-    EXPECT_NE(code, 0);
-    ASSERT_FALSE(err.empty());
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
-    EXPECT_EQ(err.rfind("testpat: ", 0), 0u) << err;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "host/sdl/sdl_screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "host/sdl/video_drivers.h"
 #include "vga/scanout.h"
 
 namespace platform::host::sdl {
@@ -25,8 +27,29 @@ SdlScreen::Video::Video() {
     // A test pattern must stay on the monitor while the user looks at it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw DisplayUnavailable("cannot open a display: " + sdl_error());
+
+    // A driver the user names is the one to use.
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw DisplayUnavailable("cannot open a display: " + sdl_error());
+        return;
+    }
+    std::vector<std::string> available;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        available.emplace_back(SDL_GetVideoDriver(i));
+    const bool wayland_reachable =
+        std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr;
+    // SDL says only "<driver> not available": the drivers tried say more.
+    std::string tried;
+    for (const std::string& driver : video_drivers_to_try(available, wayland_reachable)) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+        tried += (tried.empty() ? "" : ", ") + driver;
+        const char* display = std::getenv("DISPLAY");
+        if (driver == "x11" && display != nullptr) tried += std::string(" on ") + display;
+    }
+    throw DisplayUnavailable("cannot open a display (tried " + (tried.empty() ? "none" : tried) +
+                             ")");
 }
 
 SdlScreen::Video::~Video() {
