@@ -118,9 +118,8 @@ bool SdlScreen::reset_renderer() {
     holds_picture_ = false;
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    guard_.reset();
     const bool created = create_renderer();
-    guard_.emplace(window_);
+    if (guard_) guard_->watch(window_);
     return created;
 }
 

@@ -35,16 +35,32 @@ int on_x_error(Display* display, XErrorEvent* error) {
     std::_Exit(1);
 }
 
+// The native window of `window`, or 0 when it is not on an X server.
+Window x11_window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
 }  // namespace
 
 X11WindowGuard::X11WindowGuard(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    guarded = Guarded{info.info.x11.window, false, XSetErrorHandler(&on_x_error),
-                      XSetIOErrorHandler(&on_x_connection_lost)};
+    const Window native = x11_window(window);
+    if (native == 0) return;
+    // Handlers a guard before this one left in place are not chained to.
+    const XErrorHandler error = XSetErrorHandler(&on_x_error);
+    const XIOErrorHandler io_error = XSetIOErrorHandler(&on_x_connection_lost);
+    if (error != &on_x_error) guarded.previous_error = error;
+    if (io_error != &on_x_connection_lost) guarded.previous_io_error = io_error;
+    guarded.window = native;
+    guarded.destroyed = false;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     active_ = true;
+}
+
+void X11WindowGuard::watch(SDL_Window* window) {
+    if (active_) guarded.window = x11_window(window);
 }
 
 X11WindowGuard::~X11WindowGuard() {
@@ -73,6 +89,7 @@ bool X11WindowGuard::window_destroyed() const {
 
 X11WindowGuard::X11WindowGuard(SDL_Window*) {}
 X11WindowGuard::~X11WindowGuard() = default;
+void X11WindowGuard::watch(SDL_Window*) {}
 bool X11WindowGuard::destroyed_by(const SDL_Event&) {
     return false;
 }

@@ -20,6 +20,9 @@ class X11WindowGuard {
     X11WindowGuard(const X11WindowGuard&) = delete;
     X11WindowGuard& operator=(const X11WindowGuard&) = delete;
 
+    // SDL made a new native window for `window` (a new renderer may).
+    void watch(SDL_Window* window);
+
     // Whether `event` says the window was destroyed from outside.
     bool destroyed_by(const SDL_Event& event);
     bool window_destroyed() const;
