@@ -62,11 +62,17 @@ SdlScreen::SdlScreen() {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0)
         throw DisplayUnavailable("cannot open a display: " + sdl_error());
-    window_ = SDL_CreateWindow(
-        "testpat", bounds.x, bounds.y, bounds.w, bounds.h,
-        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_DisplayMode mode{};
+    refresh_rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+    // Made for OpenGL from the start where the accelerated renderer will be
+    // used, so SDL does not put up a second window for it.
+    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
+                         SDL_WINDOW_ALLOW_HIGHDPI | (refresh_rate_ > 0 ? SDL_WINDOW_OPENGL : 0);
+    window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+    if (window_ == nullptr && (flags & SDL_WINDOW_OPENGL))
+        window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h,
+                                   flags & ~SDL_WINDOW_OPENGL);
     if (window_ == nullptr) throw DisplayUnavailable("cannot open a window: " + sdl_error());
-    window_moved();
     if (!create_renderer()) {
         const std::string reason = sdl_error();
         SDL_DestroyWindow(window_);
