@@ -31,20 +31,27 @@ int16_t kbhit() {
     return active_machine().key_waiting() ? 1 : 0;
 }
 
+// Menu lines are short: formatted on the stack, on the heap only when long.
 int16_t cprintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
+    va_list again;
+    va_copy(again, args);
+    char line[256];
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
     if (length < 0) {
-        va_end(args);
+        va_end(again);
         return -1;
     }
+    if (static_cast<size_t>(length) < sizeof line) {
+        va_end(again);
+        active_machine().console().write({line, static_cast<size_t>(length)});
+        return static_cast<int16_t>(length);
+    }
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
     text.pop_back();
     active_machine().console().write(text);
     return static_cast<int16_t>(length);

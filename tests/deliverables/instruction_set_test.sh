@@ -5,6 +5,7 @@
 set -u
 testpat=$1
 testpat16=$2
+testpat16_sanitized=${3:-0}
 qemu=$(command -v qemu-x86_64) || { echo "qemu-x86_64 is not installed (apt-get install qemu-user)"; exit 77; }
 [ "$(uname -m)" = x86_64 ] || { echo "not an x86-64 machine"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }

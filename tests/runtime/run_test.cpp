@@ -79,3 +79,26 @@ TEST(StartUp, TheConsoleTakesItsAttributeFromTheCellUnderTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cprintf, FormatsShortAndLongTextIntoTheCellsAndCountsIt) {
+    Session session;
+    static int16_t short_count = 0, long_count = 0;
+    session.run_routine([] {
+        textcolor(14);
+        short_count = cprintf("%d:%s", 42, "ok");
+        gotoxy(1, 3);
+        const std::string long_text(300, 'x');  // longer than a line, and than the short form
+        long_count = cprintf("%s", long_text.c_str());
+    });
+    EXPECT_EQ(short_count, 5);
+    EXPECT_EQ(session.row_text(1).substr(0, 6), "42:ok ");
+    EXPECT_EQ(long_count, 300);
+    for (int row = 3; row <= 5; ++row)
+        EXPECT_EQ(session.row_text(row), std::string(80, 'x'));
+    EXPECT_EQ(session.row_text(6).substr(0, 61), std::string(60, 'x') + " ");
+    EXPECT_EQ(session.attribute_at(60, 6), 0x0e);
+}
+
+}  // namespace
