@@ -65,7 +65,6 @@ bool Machine::key_waiting() {
 // begins when the host has put the visible picture on the display.
 uint8_t Machine::read_port(uint16_t port) {
     if (port != kInputStatus1) return 0xff;
-    pump();
     bool retrace = adapter_.retrace.in_retrace(host_.now());
     if (retrace != last_retrace_bit_) {
         same_bit_reads_ = 0;
@@ -77,6 +76,8 @@ uint8_t Machine::read_port(uint16_t port) {
         }
         retrace = !retrace;
         same_bit_reads_ = 0;
+        // Time has passed: what happened meanwhile is acted on, once a wait.
+        pump();
     }
     last_retrace_bit_ = retrace;
     return retrace ? 0x09 : 0x00;
@@ -100,7 +101,6 @@ void Machine::present_at_vblank() {
     const vga::TimePoint vblank = host_.present_at_vblank(picture(blink));
     adapter_.retrace.vblank_at(vblank);
     ++vblanks_;
-    act_on_events();
 }
 
 // The program waits for a key: the host shows the picture and sleeps until
