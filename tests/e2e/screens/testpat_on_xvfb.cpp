@@ -1,0 +1,165 @@
+#include "testpat_on_xvfb.h"
+
+#include <dirent.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace testpat::e2e {
+
+std::vector<std::string> deliverables() {
+    return {TESTPAT_BINARY, TESTPAT16_BINARY};
+}
+
+std::string deliverable_name(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param.substr(info.param.find_last_of('/') + 1);
+}
+
+std::unique_ptr<ChildProcess> TestpatOnXvfb::start(const std::string& stdout_path) {
+    return std::make_unique<ChildProcess>(
+        ChildProcess::Options{{GetParam()}, x->environment(), stdout_path, scratch("stderr.txt")});
+}
+
+std::string TestpatOnXvfb::await(const Picture& picture, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string problem;
+    for (;;) {
+        screen = x->screenshot();
+        problem = mismatch(screen, picture);
+        if (problem.empty() || std::chrono::steady_clock::now() >= deadline) return problem;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+int TestpatOnXvfb::await_any(const std::vector<Picture>& pictures,
+                             std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        screen = x->screenshot();
+        for (size_t i = 0; i < pictures.size(); ++i)
+            if (mismatch(screen, pictures[i]).empty()) return static_cast<int>(i);
+        if (std::chrono::steady_clock::now() >= deadline) return -1;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+std::string TestpatOnXvfb::await_change(const Picture& picture, Rect within,
+                                        std::chrono::milliseconds timeout) {
+    const Screenshot before = screen;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        std::this_thread::sleep_for(20ms);
+        screen = x->screenshot();
+        const std::string problem = mismatch(screen, picture);
+        if (problem.empty() && differ_within(before, screen, within)) return "";
+        if (std::chrono::steady_clock::now() >= deadline)
+            return problem.empty() ? picture.name + " did not change" : problem;
+    }
+}
+
+std::vector<int> TestpatOnXvfb::watch(const std::vector<Picture>& pictures,
+                                      std::chrono::milliseconds duration) {
+    std::vector<int> seen;
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+        screen = x->screenshot();
+        int shown = -1;
+        for (size_t i = 0; i < pictures.size() && shown < 0; ++i)
+            if (mismatch(screen, pictures[i]).empty()) shown = static_cast<int>(i);
+        seen.push_back(shown);
+        std::this_thread::sleep_for(10ms);
+    }
+    return seen;
+}
+
+std::string TestpatOnXvfb::start_at_the_menu(std::unique_ptr<ChildProcess>& testpat) {
+    testpat = start();
+    const std::string problem = await(menu(0), 10s);
+    return problem.empty() ? "" : problem + "; standard error: " + stderr_text();
+}
+
+void TestpatOnXvfb::open_entry(int entry, int from) {
+    std::vector<std::string> keys(entry - from, "Down");
+    keys.push_back("Return");
+    x->type(keys);
+}
+
+void TestpatOnXvfb::expect_esc_ends_the_run(ChildProcess& testpat) {
+    x->type({"Escape"});
+    const auto status = testpat.wait_for(1s);
+    ASSERT_TRUE(status) << "still running a second after Esc at the menu";
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+}
+
+std::string TestpatOnXvfb::stderr_text() const {
+    return read_whole_file(scratch("stderr.txt"));
+}
+
+std::string read_whole_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+long resident_bytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) * 1024;
+    return -1;
+}
+
+namespace {
+
+// The fields of /proc/<pid>/stat from the third on (the name, which may
+// hold spaces, ends at the last ')').
+std::vector<std::string> stat_fields(pid_t pid) {
+    const std::string stat = read_whole_file("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) return {};
+    std::istringstream rest(stat.substr(name_end + 1));
+    return {std::istream_iterator<std::string>(rest), {}};
+}
+
+}  // namespace
+
+long cpu_ticks(pid_t pid) {
+    const auto fields = stat_fields(pid);
+    // utime and stime are fields 14 and 15, here 11 and 12 from 0.
+    return fields.size() > 12 ? std::stol(fields[11]) + std::stol(fields[12]) : 0;
+}
+
+std::vector<pid_t> descendants_of(pid_t pid) {
+    std::multimap<pid_t, pid_t> children;
+    if (DIR* proc = opendir("/proc")) {
+        while (const dirent* entry = readdir(proc)) {
+            const pid_t child = static_cast<pid_t>(std::atol(entry->d_name));
+            if (child <= 0) continue;
+            const auto fields = stat_fields(child);
+            if (fields.size() > 1) children.emplace(std::stol(fields[1]), child);
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> parents{pid};
+    while (!parents.empty()) {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        const auto [first, last] = children.equal_range(parent);
+        for (auto it = first; it != last; ++it) {
+            found.push_back(it->second);
+            parents.push_back(it->second);
+        }
+    }
+    return found;
+}
+
+bool process_exists(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+}  // namespace testpat::e2e

@@ -1,0 +1,67 @@
+// The real testpat on a private 640x480 Xvfb, for every test run once for
+// each deliverable (testpat and testpat16): start it, wait for documented
+// pictures with a deadline, type keys, and see how it ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "e2e_fixture.h"
+#include "screens.h"
+
+namespace testpat::e2e {
+
+using namespace std::chrono_literals;
+
+// The two deliverables' paths, and their names for test names.
+std::vector<std::string> deliverables();
+std::string deliverable_name(const ::testing::TestParamInfo<std::string>& info);
+
+class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::string> {
+  protected:
+    std::unique_ptr<ChildProcess> start(const std::string& stdout_path = "/dev/null");
+
+    // Screenshots until one shows `picture`; empty then, or, once `timeout`
+    // has passed, what the last one got wrong.
+    std::string await(const Picture& picture, std::chrono::milliseconds timeout = 5s);
+    // The index of the first of `pictures` a screenshot shows, or -1.
+    int await_any(const std::vector<Picture>& pictures, std::chrono::milliseconds timeout = 5s);
+
+    // Screenshots until one shows `picture` and differs from the last one
+    // taken within `within`: the picture moves. Empty, or what went wrong.
+    std::string await_change(const Picture& picture, Rect within,
+                             std::chrono::milliseconds timeout = 3s);
+    // Screenshots for `duration`: for each, the index of the first of
+    // `pictures` it shows, or -1.
+    std::vector<int> watch(const std::vector<Picture>& pictures,
+                           std::chrono::milliseconds duration);
+
+    // Starts testpat and waits for its menu; empty, or what went wrong.
+    std::string start_at_the_menu(std::unique_ptr<ChildProcess>& testpat);
+    // From the menu with `from` highlighted: Down to `entry`, then Enter.
+    void open_entry(int entry, int from = 0);
+    // Esc at the menu ends the run with status 0 within a second.
+    void expect_esc_ends_the_run(ChildProcess& testpat);
+
+    std::string stderr_text() const;
+
+    // The last screenshot taken.
+    Screenshot screen;
+};
+
+// The resident memory of process `pid` in bytes, from /proc; -1 if gone.
+long resident_bytes(pid_t pid);
+// CPU time, user and system, that process `pid` has used, in clock ticks.
+long cpu_ticks(pid_t pid);
+// Every process descended from `pid` (not `pid` itself).
+std::vector<pid_t> descendants_of(pid_t pid);
+bool process_exists(pid_t pid);
+
+std::string read_whole_file(const std::string& path);
+
+}  // namespace testpat::e2e
