@@ -29,9 +29,11 @@ void PixelMemory::set(int page, int x, int y, uint8_t colour) {
     ++generation_[page];
 }
 
+// Only the mode's part of the page: a byte value, so this is one memset.
 void PixelMemory::fill(int page, uint8_t colour) {
     if (page < 0 || page >= kMaxPages) return;
-    std::fill(memory_[page].begin(), memory_[page].end(), colour & 0x0f);
+    const auto value = static_cast<uint8_t>(colour & 0x0f);
+    std::fill_n(memory_[page].begin(), static_cast<size_t>(width_) * height_, value);
     ++generation_[page];
 }
 
