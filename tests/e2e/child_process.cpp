@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -117,6 +119,22 @@ std::optional<ExitStatus> ChildProcess::wait_for(std::chrono::milliseconds timeo
     int raw = 0;
     if (waitpid(pid_, &raw, WNOHANG) == pid_) status_ = ExitStatus{raw};
     return status_;
+}
+
+std::chrono::milliseconds ChildProcess::cpu_time() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string field;
+    // utime and stime are fields 14 and 15; the name (field 2) has no space.
+    long ticks = 0;
+    for (int i = 1; i <= 15 && stat >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::stol(field);
+    }
+    return std::chrono::milliseconds{ticks * 1000 / sysconf(_SC_CLK_TCK)};
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
 }
 
 std::string find_on_path(const std::string& program) {

@@ -42,11 +42,16 @@ class ChildProcess {
     void send(int signal);
     // Waits up to `timeout` for the process to end.
     std::optional<ExitStatus> wait_for(std::chrono::milliseconds timeout);
+    // The processor time it has used so far, user and system.
+    std::chrono::milliseconds cpu_time() const;
 
   private:
     pid_t pid_ = -1;
     std::optional<ExitStatus> status_;
 };
+
+// The whole content of a file, or empty.
+std::string read_file(const std::string& path);
 
 // The absolute path of `program` found on PATH, or empty.
 std::string find_on_path(const std::string& program);

@@ -1,5 +1,6 @@
 // What every end-to-end test starts from: a scratch folder and a private X
-// server of 640x480, skipped (with the reason) where the tools are missing.
+// server (Xvfb of 640x480 unless a fixture starts another), skipped (with
+// the reason) where the tools are missing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@
 
 namespace testpat::e2e {
 
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kGreen = 0x00aa00;
-constexpr uint32_t kLightGrey = 0xaaaaaa;
-
 class OnXvfb : public ::testing::Test {
   protected:
     static constexpr int kScreenWidth = 640;
@@ -24,7 +21,13 @@ class OnXvfb : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // Why the server cannot run here, or empty.
+    virtual std::string missing_tools() const;
+    // The server SetUp starts.
+    virtual std::unique_ptr<XServer> start_server();
+
     std::string scratch(const std::string& name) const { return scratch_dir_ + "/" + name; }
+    const std::string& scratch_dir() const { return scratch_dir_; }
 
     XTools tools;
     std::unique_ptr<XServer> x;

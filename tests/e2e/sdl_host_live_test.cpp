@@ -1,75 +1,38 @@
 // The SDL host itself on a private Xvfb, driven by a machine in this
 // process: pacing, sleeping, waking, keys typed on the X server, closing.
-#include <stdlib.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "console/standard_output.h"
 #include "e2e_fixture.h"
-#include "host/sdl/sdl_host.h"
-#include "runtime/machine.h"
-#include "runtime/program_end.h"
+#include "live_machine.h"
 
 namespace testpat::e2e {
 namespace {
 
 using namespace std::chrono_literals;
 using platform::runtime::EndReason;
-using platform::runtime::Machine;
-using platform::runtime::ProgramEnd;
 using platform::vga::Mode;
-using Clock = std::chrono::steady_clock;
-
-std::chrono::microseconds cpu_time() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return std::chrono::seconds{usage.ru_utime.tv_sec + usage.ru_stime.tv_sec} +
-           std::chrono::microseconds{usage.ru_utime.tv_usec + usage.ru_stime.tv_usec};
-}
-
-// What a program's wait for the retrace does: poll until the bit is set,
-// then until it is clear. Returns when the bit was first seen set.
-Clock::time_point wait_for_retrace(Machine& machine) {
-    while ((machine.read_port(Machine::kInputStatus1) & 0x08) == 0) {
-    }
-    const Clock::time_point seen = Clock::now();
-    while ((machine.read_port(Machine::kInputStatus1) & 0x08) != 0) {
-    }
-    return seen;
-}
-
-std::optional<EndReason> end_of(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const ProgramEnd& end) {
-        return end.reason;
-    }
-    return std::nullopt;
-}
 
 class SdlHostLive : public OnXvfb {
   protected:
     void SetUp() override {
         OnXvfb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        setenv("DISPLAY", x->display().c_str(), 1);
-        host = std::make_unique<platform::host::sdl::SdlHost>();
-        machine = std::make_unique<Machine>(*host, platform::console::StandardOutput::capture());
+        live = std::make_unique<LiveMachine>(x->display());
+        host = live->host.get();
+        machine = live->machine.get();
     }
     void TearDown() override {
-        machine.reset();
-        host.reset();
+        live.reset();
         OnXvfb::TearDown();
     }
 
-    std::unique_ptr<platform::host::sdl::SdlHost> host;
-    std::unique_ptr<Machine> machine;
+    std::unique_ptr<LiveMachine> live;
+    platform::host::sdl::SdlHost* host = nullptr;
+    platform::runtime::Machine* machine = nullptr;
 };
 
 // Xvfb has no vertical blank of its own: the passes follow the mode's clock,
@@ -147,14 +110,14 @@ TEST_F(SdlHostLive, AWaitForAKeySleepsUntilAnotherThreadWakesIt) {
 }
 
 // Keys typed on the X server reach getch as BIOS codes; the host's own
-// Alt+Enter does not.
+// Alt+Enter and Alt+Shift+Enter do not.
 TEST_F(SdlHostLive, TypedKeysArriveAsBiosCodes) {
     machine->adapter().set_mode(Mode::Graphics640x480);
     for (int i = 0; i < 5; ++i)
         wait_for_retrace(*machine);  // the window is up and drawn
     std::thread typist([this] {
-        x->type(
-            {"shift+h", "Down", "ctrl+c", "alt+Return", "ctrl+Next", "F1", "KP_Home", "Escape"});
+        x->type({"shift+h", "Down", "ctrl+c", "alt+Return", "ctrl+Next", "alt+shift+Return", "F1",
+                 "KP_Home", "Escape"});
     });
     const std::vector<int> expected = {72, 0, 80, 3, 0, 118, 0, 59, 0, 71, 27};
     std::vector<int> codes;

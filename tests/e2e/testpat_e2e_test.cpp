@@ -2,81 +2,18 @@
 // the keys do, and how the process ends.
 #include <signal.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <set>
 #include <thread>
 
 #include "e2e_fixture.h"
+#include "menu_screen.h"
 
 namespace testpat::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The 720x400 text picture shown in `picture` (on a 640x480 display that is
-// the whole screen, a text cell of 9x16 pixels becoming 8 x 19.2). The
-// region keeps a pixel off every edge, so no sample straddles two cells.
-constexpr Geometry kWholeScreen{0, 0, 640, 480};
-
-Geometry text_cells(int first_column, int last_column, int row, Geometry picture = kWholeScreen) {
-    const int x0 = picture.x + (first_column - 1) * 9 * picture.width / 720;
-    const int x1 = picture.x + last_column * 9 * picture.width / 720;
-    const int y0 = picture.y + (row - 1) * 16 * picture.height / 400;
-    const int y1 = picture.y + row * 16 * picture.height / 400;
-    return {x0 + 1, y0 + 1, x1 - x0 - 2, y1 - y0 - 2};
-}
-
-std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g) {
-    std::map<uint32_t, int> counts;
-    for (int y = g.y; y < g.y + g.height; ++y)
-        for (int x = g.x; x < g.x + g.width; ++x)
-            ++counts[shot.at(x, y)];
-    return counts;
-}
-
-// Text in the menu's colours: black on green when highlighted, green on
-// black when not. Glyphs cover less of a cell than the background does.
-bool menu_entry_shows(const Screenshot& shot, int row, int length, bool highlighted,
-                      Geometry picture = kWholeScreen) {
-    auto counts = colours_in(shot, text_cells(3, 2 + length, row, picture));
-    const int green = counts[kGreen];
-    const int black = counts[kBlack];
-    if (counts.size() != 2 || green == 0 || black == 0) return false;
-    return highlighted ? green > black : black > green;
-}
-
-constexpr int kExitRow = 6;
-constexpr int kExitLength = 4;  // "EXIT"
-constexpr int kFirstPatternRow = 8;
-constexpr int kFirstPatternLength = 34;  // "Lissajous Pattern 1: VGA 640x350x4"
-
-bool menu_with_highlight_on(const Screenshot& shot, int highlighted_row,
-                            Geometry picture = kWholeScreen) {
-    return menu_entry_shows(shot, kExitRow, kExitLength, highlighted_row == kExitRow, picture) &&
-           menu_entry_shows(shot, kFirstPatternRow, kFirstPatternLength,
-                            highlighted_row == kFirstPatternRow, picture);
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-long cpu_ticks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    // utime and stime are fields 14 and 15; the name (field 2) has no space.
-    long utime = 0;
-    long stime = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return utime + stime;
-}
 
 class Testpat : public OnXvfb {
   protected:
@@ -273,12 +210,11 @@ TEST_F(Testpat, RedirectedStandardOutputGetsTheExactBytes) {
 TEST_F(Testpat, SleepsWhileTheMenuWaitsForAKey) {
     auto testpat = start();
     ASSERT_TRUE(wait_for_menu(kExitRow)) << stderr_text();
-    const long before = cpu_ticks(testpat->pid());
+    const auto before = testpat->cpu_time();
     std::this_thread::sleep_for(2s);
-    const long used = cpu_ticks(testpat->pid()) - before;
-    const long ticks_per_second = sysconf(_SC_CLK_TCK);
+    const auto used = testpat->cpu_time() - before;
     // Two seconds at the menu: a few hundredths of a second at most.
-    EXPECT_LE(used * 100 / ticks_per_second, 4) << used << " ticks";
+    EXPECT_LE(used, 40ms) << used.count() << " ms";
     x->type({"Escape"});
     EXPECT_TRUE(testpat->wait_for(1s));
 }

@@ -1,17 +1,27 @@
 #include "x_server.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace testpat::e2e {
+
+namespace {
+constexpr const char* kDummyDriver = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
+}  // namespace
 
 std::string XTools::missing() const {
     std::string names;
@@ -22,9 +32,17 @@ std::string XTools::missing() const {
     return names.empty() ? "" : names + " not installed";
 }
 
+std::string XTools::missing_for_heads() const {
+    if (xorg.empty()) return "Xorg not installed";
+    if (access(kDummyDriver, R_OK) != 0) return "Xorg's dummy video driver not installed";
+    // Xorg reads a configuration of the caller's own only when run by root.
+    if (geteuid() != 0) return "Xorg with a configuration of its own needs root";
+    return "";
+}
+
 namespace {
 
-// Xvfb writes the number of the display it took to this pipe once it
+// The server writes the number of the display it took to this pipe once it
 // accepts connections.
 std::string read_display_number(int fd, std::chrono::milliseconds timeout) {
     std::string number;
@@ -50,34 +68,121 @@ int ignore_x_error(Display*, XErrorEvent*) {
     return 0;
 }
 
+// A mode line for `head`: a blanking of a fifth of the picture across and
+// a twentieth down, the pixel clock (in whole kilohertz, as Xorg keeps it)
+// giving the refresh rate.
+std::string mode_line(const std::string& name, const Head& head) {
+    const int h_total = (head.width + head.width / 5 + 7) / 8 * 8;
+    const int v_total = head.height + head.height / 20 + 3;
+    const long clock_khz = (static_cast<long>(h_total) * v_total * head.refresh_hz + 500) / 1000;
+    const int h_sync = head.width + (h_total - head.width) / 4;
+    const int v_sync = head.height + 1;
+    std::ostringstream line;
+    line << "Modeline \"" << name << "\" " << clock_khz / 1000 << "." << std::setw(3)
+         << std::setfill('0') << clock_khz % 1000 << " " << head.width << " " << h_sync << " "
+         << h_sync + 8 * ((h_total - head.width) / 32 + 1) << " " << h_total << " " << head.height
+         << " " << v_sync << " " << v_sync + 3 << " " << v_total;
+    return line.str();
+}
+
+// The dummy driver's outputs DUMMY0, DUMMY1, ... each get a monitor of
+// their own, forced on, at their place; no input devices beyond the core
+// ones (the keys come through XTEST).
+std::string xorg_configuration(const std::vector<Head>& heads, int width, int height) {
+    std::ostringstream conf;
+    conf << "Section \"ServerFlags\"\n"
+            "  Option \"AutoAddDevices\" \"false\"\n"
+            "  Option \"AutoEnableDevices\" \"false\"\n"
+            "  Option \"DontVTSwitch\" \"true\"\n"
+            "EndSection\n";
+    int x = 0;
+    for (size_t i = 0; i < heads.size(); ++i) {
+        const std::string name = "head" + std::to_string(i);
+        conf << "Section \"Monitor\"\n"
+             << "  Identifier \"" << name << "\"\n"
+             << "  HorizSync 1-1000\n  VertRefresh 1-1000\n"
+             << "  " << mode_line(name, heads[i]) << "\n"
+             << "  Option \"PreferredMode\" \"" << name << "\"\n"
+             << "  Option \"Position\" \"" << x << " 0\"\n"
+             << "  Option \"Enable\" \"true\"\n"
+             << "EndSection\n";
+        x += heads[i].width;
+    }
+    conf << "Section \"Device\"\n"
+            "  Identifier \"dummy\"\n"
+            "  Driver \"dummy\"\n"
+         << "  VideoRam " << static_cast<long>(width) * height * 4 / 1024 + 1024 << "\n";
+    for (size_t i = 0; i < heads.size(); ++i)
+        conf << "  Option \"Monitor-DUMMY" << i << "\" \"head" << i << "\"\n";
+    conf << "EndSection\n"
+            "Section \"Screen\"\n"
+            "  Identifier \"screen\"\n"
+            "  Device \"dummy\"\n"
+            "  DefaultDepth 24\n"
+            "  SubSection \"Display\"\n"
+            "    Depth 24\n"
+         << "    Virtual " << width << " " << height << "\n"
+         << "  EndSubSection\n"
+            "EndSection\n";
+    return conf.str();
+}
+
 }  // namespace
 
 XServer::XServer(const XTools& tools, int width, int height, const std::string& scratch_dir)
-    : tools_(tools), width_(width), height_(height), scratch_dir_(scratch_dir) {
+    : tools_(tools),
+      width_(width),
+      height_(height),
+      scratch_dir_(scratch_dir),
+      heads_{{0, 0, width, height}} {
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    start({tools.xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+          "xvfb.log");
+}
+
+XServer::XServer(const XTools& tools, const std::vector<Head>& heads,
+                 const std::string& scratch_dir)
+    : tools_(tools), width_(0), height_(0), scratch_dir_(scratch_dir) {
+    for (const Head& head : heads) {
+        heads_.push_back({width_, 0, head.width, head.height});
+        width_ += head.width;
+        height_ = std::max(height_, head.height);
+    }
+    const std::string config = scratch_dir + "/xorg.conf";
+    std::ofstream(config) << xorg_configuration(heads, width_, height_);
+    // An empty folder of configuration snippets, so the system's are not read.
+    const std::string snippets = scratch_dir + "/xorg.conf.d";
+    mkdir(snippets.c_str(), 0755);
+    // It shares the console it was started from and never switches it: on a
+    // machine with a real console the tests leave it alone.
+    start({tools.xorg, "-displayfd", "3", "-config", config, "-configdir", snippets, "-logfile",
+           scratch_dir + "/xorg.log", "-sharevts", "-novtswitch", "-nolisten", "tcp", "-noreset",
+           "-br"},
+          "xorg.out");
+}
+
+void XServer::start(const std::vector<std::string>& argv, const std::string& log_name) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    xvfb_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        {tools.xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-        {kToolPath},
-        "/dev/null",
-        scratch_dir + "/xvfb.log",
-        pipe_fds[1]});
+    server_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        argv, {kToolPath}, "/dev/null", scratch_dir_ + "/" + log_name, pipe_fds[1]});
     close(pipe_fds[1]);
     const std::string number = read_display_number(pipe_fds[0], std::chrono::seconds{20});
     close(pipe_fds[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start (see xvfb.log)");
+    const std::string name = argv.front().substr(argv.front().rfind('/') + 1);
+    if (number.empty()) throw std::runtime_error(name + " did not start (see " + log_name + ")");
     display_ = ":" + number;
     connection_ = XOpenDisplay(display_.c_str());
-    if (connection_ == nullptr) throw std::runtime_error("cannot connect to Xvfb on " + display_);
+    if (connection_ == nullptr)
+        throw std::runtime_error("cannot connect to " + name + " on " + display_);
     XSetErrorHandler(&ignore_x_error);
 }
 
 XServer::~XServer() {
     if (connection_ != nullptr) XCloseDisplay(connection_);
-    if (xvfb_) {
-        xvfb_->send(SIGTERM);
-        xvfb_->wait_for(std::chrono::seconds{5});
+    if (server_) {
+        server_->send(SIGTERM);
+        server_->wait_for(std::chrono::seconds{5});
     }
 }
 
@@ -153,6 +258,41 @@ void XServer::request_close(Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(connection_, window, False, NoEventMask, &event);
     XFlush(connection_);
+}
+
+void XServer::mark_hidden(Window window, bool hidden) {
+    const Atom state = XInternAtom(connection_, "_NET_WM_STATE", False);
+    const Atom hidden_atom = XInternAtom(connection_, "_NET_WM_STATE_HIDDEN", False);
+    std::vector<Atom> atoms;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(connection_, window, state, 0, 64, False, XA_ATOM, &type, &format,
+                           &items, &after, &data) == Success &&
+        data != nullptr) {
+        const auto* held = reinterpret_cast<const Atom*>(data);
+        std::copy_if(held, held + items, std::back_inserter(atoms),
+                     [&](Atom a) { return a != hidden_atom; });
+        XFree(data);
+    }
+    if (hidden) atoms.push_back(hidden_atom);
+    XChangeProperty(connection_, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()),
+                    static_cast<int>(atoms.size()));
+    XFlush(connection_);
+}
+
+bool XServer::pointer_invisible() {
+    XFixesCursorImage* image = XFixesGetCursorImage(connection_);
+    if (image == nullptr) return false;
+    const size_t count = size_t{image->width} * image->height;
+    // Each pixel is ARGB in an unsigned long.
+    const bool invisible = std::all_of(image->pixels, image->pixels + count,
+                                       [](unsigned long argb) { return (argb >> 24) == 0; });
+    XFree(image);
+    return invisible;
 }
 
 Screenshot XServer::screenshot() {

@@ -1,9 +1,9 @@
-// A private X server for a test: Xvfb on a display number nobody else uses,
-// and a connection to it to find, measure and close windows, take
-// screenshots and type keys as a user would.
+// A private X server for a test, on a display number nobody else uses, and a
+// connection to it to find, measure and close windows, take screenshots and
+// type keys as a user would. Either Xvfb with one screen, or Xorg with its
+// dummy video driver and several monitors side by side, each with a refresh
+// rate of its own, as a desktop with several displays has.
 #pragma once
-
-#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <memory>
@@ -14,15 +14,32 @@
 
 #include "child_process.h"
 
+// Xlib stays out of the header: its macros (None, Bool, CursorShape, ...)
+// would rename the names of the code under test.
+struct _XDisplay;
+
 namespace testpat::e2e {
+
+// An X window's id, as Xlib's Window.
+using Window = unsigned long;
 
 // The tools the tests drive the X server with; empty where one is missing.
 struct XTools {
     std::string xvfb = find_on_path("Xvfb");
     std::string xdotool = find_on_path("xdotool");
     std::string import = find_on_path("import");
+    std::string xorg = find_on_path("Xorg");
     // Why the tests cannot run here, or empty.
     std::string missing() const;
+    // Why a server of several monitors cannot run here, or empty.
+    std::string missing_for_heads() const;
+};
+
+// One monitor of a server with several.
+struct Head {
+    int width = 0;
+    int height = 0;
+    int refresh_hz = 60;
 };
 
 struct Geometry {
@@ -35,6 +52,10 @@ struct Geometry {
         *out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
     }
 };
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kGreen = 0x00aa00;
+constexpr uint32_t kLightGrey = 0xaaaaaa;
 
 // A screenshot as 0xRRGGBB pixels.
 struct Screenshot {
@@ -49,6 +70,10 @@ class XServer {
     // Starts Xvfb with one screen of `width` x `height` at 24 bits and
     // connects to it. Throws std::runtime_error when it does not come up.
     XServer(const XTools& tools, int width, int height, const std::string& scratch_dir);
+    // Starts Xorg with the dummy driver and one monitor per head, left to
+    // right in this order, tops aligned, and no window manager. Throws
+    // std::runtime_error when it does not come up.
+    XServer(const XTools& tools, const std::vector<Head>& heads, const std::string& scratch_dir);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -56,6 +81,9 @@ class XServer {
     const std::string& display() const { return display_; }
     // The environment a program started on this server gets: DISPLAY only.
     std::vector<std::string> environment() const { return {"DISPLAY=" + display_}; }
+    // The whole screen, and where each monitor is on it.
+    Geometry screen() const { return {0, 0, width_, height_}; }
+    const std::vector<Geometry>& heads() const { return heads_; }
 
     // The mapped top-level window of process `pid`, once it has one.
     std::optional<Window> window_of(pid_t pid);
@@ -64,6 +92,11 @@ class XServer {
     Geometry geometry(Window window);
     // What a window manager sends when the user closes the window.
     void request_close(Window window);
+    // What a compositing window manager does when the user minimises a
+    // window, and restores it: the window stays mapped, marked hidden.
+    void mark_hidden(Window window, bool hidden);
+    // Whether the pointer over the screen shows nothing.
+    bool pointer_invisible();
 
     Screenshot screenshot();
     // xdotool key names, typed one after another.
@@ -72,15 +105,17 @@ class XServer {
     void xdotool(const std::vector<std::string>& arguments);
 
   private:
+    void start(const std::vector<std::string>& argv, const std::string& log_name);
     std::vector<std::string> tool_environment() const;
 
     XTools tools_;
     int width_;
     int height_;
     std::string scratch_dir_;
-    std::unique_ptr<ChildProcess> xvfb_;
+    std::vector<Geometry> heads_;
+    std::unique_ptr<ChildProcess> server_;
     std::string display_;
-    Display* connection_ = nullptr;
+    _XDisplay* connection_ = nullptr;
 };
 
 }  // namespace testpat::e2e

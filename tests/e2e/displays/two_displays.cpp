@@ -1,0 +1,88 @@
+#include "two_displays.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace testpat::e2e {
+
+const std::set<uint32_t>& palette_colours() {
+    static const std::set<uint32_t> colours = {
+        0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+    };
+    return colours;
+}
+
+Geometry picture_area(Geometry display) {
+    int width = 0;
+    int height = 0;
+    for (int k = 1; 640 * k <= display.width && 480 * k <= display.height; ++k) {
+        width = 640 * k;
+        height = 480 * k;
+    }
+    if (width == 0) {
+        for (int units = 1; 4 * units <= display.width && 3 * units <= display.height; ++units) {
+            width = 4 * units;
+            height = 3 * units;
+        }
+    }
+    return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
+            width, height};
+}
+
+bool all_of_colour(const Screenshot& shot, Geometry g, uint32_t colour) {
+    for (int y = g.y; y < g.y + g.height; ++y)
+        for (int x = g.x; x < g.x + g.width; ++x)
+            if (shot.at(x, y) != colour) return false;
+    return true;
+}
+
+bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b) {
+    if (in_a.width != in_b.width || in_a.height != in_b.height) return false;
+    for (int y = 0; y < in_a.height; ++y)
+        for (int x = 0; x < in_a.width; ++x)
+            if (a.at(in_a.x + x, in_a.y + y) != b.at(in_b.x + x, in_b.y + y)) return false;
+    return true;
+}
+
+std::string OnTwoDisplays::missing_tools() const {
+    const std::string missing = tools.missing();
+    return missing.empty() ? tools.missing_for_heads() : missing;
+}
+
+std::unique_ptr<XServer> OnTwoDisplays::start_server() {
+    return std::make_unique<XServer>(tools, std::vector<Head>{kLeft, kRight}, scratch_dir());
+}
+
+TestpatRun::TestpatRun(XServer& x, const std::string& stderr_path)
+    : x_(x),
+      stderr_path_(stderr_path),
+      process_(std::make_unique<ChildProcess>(
+          ChildProcess::Options{{TESTPAT_BINARY}, x.environment(), "/dev/null", stderr_path})) {}
+
+bool TestpatRun::wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
+                                 std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        last = x_.screenshot();
+        if (shows(last)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds{30});
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+Window TestpatRun::window() {
+    return x_.wait_for_window_of(process_->pid(), std::chrono::seconds{10}).value_or(0);
+}
+
+bool TestpatRun::wait_for_geometry(Geometry g, std::chrono::milliseconds timeout) {
+    const Window w = window();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (x_.geometry(w) != g) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    }
+    return true;
+}
+
+}  // namespace testpat::e2e

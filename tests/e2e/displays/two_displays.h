@@ -1,0 +1,69 @@
+// What the tests of several displays share: a private Xorg with two
+// monitors side by side and no window manager, the documented place of the
+// picture on a display, and the real testpat started on the server.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "e2e_fixture.h"
+
+namespace testpat::e2e {
+
+// The 16 colours of the palette as the screen shows them.
+const std::set<uint32_t>& palette_colours();
+
+// The 4:3 area every mode fills on a display of `display`: the largest
+// whole multiple of 640x480 that fits, or failing that the largest 4:3
+// area, centred.
+Geometry picture_area(Geometry display);
+
+// Whether every pixel of `g` in `shot` is `colour`.
+bool all_of_colour(const Screenshot& shot, Geometry g, uint32_t colour);
+
+// The same pixels in `a` within `in_a` as in `b` within `in_b`, of the
+// same size.
+bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b);
+
+// 1024x768 at 60 Hz on the left and 800x600 at 85 Hz to its right.
+class OnTwoDisplays : public OnXvfb {
+  protected:
+    static constexpr Head kLeft{1024, 768, 60};
+    static constexpr Head kRight{800, 600, 85};
+
+    std::string missing_tools() const override;
+    std::unique_ptr<XServer> start_server() override;
+
+    Geometry left() const { return x->heads().at(0); }
+    Geometry right() const { return x->heads().at(1); }
+};
+
+// The real testpat on the fixture's server, its standard error kept.
+class TestpatRun {
+  public:
+    TestpatRun(XServer& x, const std::string& stderr_path);
+
+    ChildProcess& process() { return *process_; }
+    std::string stderr_text() const { return read_file(stderr_path_); }
+
+    // Screenshots until `shows` holds, or `timeout` passes; the last one
+    // taken stays in `last`.
+    bool wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
+                         std::chrono::milliseconds timeout = std::chrono::seconds{10});
+    // The process's mapped window, once it has one.
+    Window window();
+    // Waits until the window stands at `g`.
+    bool wait_for_geometry(Geometry g, std::chrono::milliseconds timeout = std::chrono::seconds{5});
+
+    Screenshot last;
+
+  private:
+    XServer& x_;
+    std::string stderr_path_;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+}  // namespace testpat::e2e

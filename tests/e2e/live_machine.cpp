@@ -1,0 +1,48 @@
+#include "live_machine.h"
+
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include "console/standard_output.h"
+
+namespace testpat::e2e {
+
+LiveMachine::LiveMachine(const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    host = std::make_unique<platform::host::sdl::SdlHost>();
+    machine = std::make_unique<platform::runtime::Machine>(
+        *host, platform::console::StandardOutput::capture());
+}
+
+LiveMachine::~LiveMachine() {
+    machine.reset();
+    host.reset();
+}
+
+std::chrono::microseconds cpu_time() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds{usage.ru_utime.tv_sec + usage.ru_stime.tv_sec} +
+           std::chrono::microseconds{usage.ru_utime.tv_usec + usage.ru_stime.tv_usec};
+}
+
+Clock::time_point wait_for_retrace(platform::runtime::Machine& machine) {
+    using platform::runtime::Machine;
+    while ((machine.read_port(Machine::kInputStatus1) & 0x08) == 0) {
+    }
+    const Clock::time_point seen = Clock::now();
+    while ((machine.read_port(Machine::kInputStatus1) & 0x08) != 0) {
+    }
+    return seen;
+}
+
+std::optional<platform::runtime::EndReason> end_of(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const platform::runtime::ProgramEnd& end) {
+        return end.reason;
+    }
+    return std::nullopt;
+}
+
+}  // namespace testpat::e2e
