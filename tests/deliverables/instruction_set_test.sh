@@ -30,6 +30,11 @@ run_on_old_cpu "$testpat"
 [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "expected one line, got: $err"
 [[ "$err" == *testpat16* ]] || fail "the line does not name testpat16: $err"
 
+if [ "$testpat16_sanitized" = 1 ]; then
+    # qemu's user mode cannot map the sanitizers' shadow memory.
+    echo "testpat refuses $old_cpu in one line; testpat16 is sanitized here and not run on it"
+    exit 0
+fi
 run_on_old_cpu "$testpat16"
 [ "$status" -lt 128 ] || fail "testpat16 on $old_cpu died of signal $((status - 128))"
 [[ "$err" == *"cannot open a display"* ]] || fail "testpat16 did not reach the display: $err"
