@@ -7,9 +7,11 @@
 //   new       share of the display's passes that presented a new picture, %
 //   jitter    standard deviation of the frame interval, ms
 //   worst     largest deviation of one interval from the frame period, ms
-//   latency   key to screen: from the moment xdotool is started to type the
-//             key to the first presentation that shows its effect, in
-//             frames; an upper bound, as it includes xdotool's own start
+//   latency   key to screen: from the key reaching the X server to the
+//             first presentation that shows its effect, in frames. The key
+//             is taken to arrive when xdotool, started to type it, has run
+//             as long as a call of xdotool that types nothing (known to
+//             about a millisecond).
 //   startup   exec to the menu's first picture on the display, ms
 //
 // Every figure is given as minimum / median / maximum over the runs.
@@ -200,8 +202,17 @@ std::optional<Figures> measure(const Scenario& scenario, const std::string& bina
     f.values["cpu"] = 100.0 * (cpu_end - cpu_start) / ((window_end - window_start) / 1e9);
     f.values["rss"] = resident_mib(testpat);
 
+    // How long xdotool takes to start and reach the server.
+    std::vector<int64_t> overheads;
+    for (int i = 0; i < 5; ++i) {
+        const int64_t start = now_ns();
+        run("DISPLAY=" + x.name() + " xdotool getmouselocation >/dev/null");
+        overheads.push_back(now_ns() - start);
+    }
+    std::sort(overheads.begin(), overheads.end());
     const int64_t key_ns = now_ns();
     run("DISPLAY=" + x.name() + " xdotool key --delay 0 " + scenario.latency_key);
+    const int64_t arrival_ns = key_ns + overheads[overheads.size() / 2];
     std::this_thread::sleep_for(500ms);
     run(xdotool + "Escape");
     std::this_thread::sleep_for(200ms);
@@ -262,7 +273,9 @@ std::optional<Figures> measure(const Scenario& scenario, const std::string& bina
                 break;
         }
         if (shows) {
-            f.values["latency"] = (line.ns - key_ns) / 1e6 / scenario.frame_ms;
+            // The arrival is known to about a millisecond: no less than 0.
+            f.values["latency"] =
+                std::max<int64_t>(0, line.ns - arrival_ns) / 1e6 / scenario.frame_ms;
             break;
         }
     }
