@@ -6,10 +6,10 @@
 namespace testpat::e2e {
 namespace {
 
-constexpr uint32_t kBlack = kPalette[0];
-constexpr uint32_t kGreen = kPalette[2];
-constexpr uint32_t kLightGrey = kPalette[7];
-constexpr uint32_t kWhite = kPalette[15];
+constexpr uint32_t kRgbBlack = kPalette[0];
+constexpr uint32_t kRgbGreen = kPalette[2];
+constexpr uint32_t kRgbLightGrey = kPalette[7];
+constexpr uint32_t kRgbWhite = kPalette[15];
 
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
@@ -21,20 +21,20 @@ void add_line(Picture& picture, const std::string& what, int column, int row, in
     if (column > 1)
         picture.areas.push_back(solid(what + ", cells before it",
                                       surely_showing(kTextMode, text_cells(1, column - 1, row)),
-                                      kBlack));
+                                      kRgbBlack));
     const int last = column + length - 1;
     picture.areas.push_back(
         inked(what, surely_showing(kTextMode, text_cells(column, last, row)), background, ink));
     if (last < kTextColumns)
         picture.areas.push_back(
             solid(what + ", cells after it",
-                  surely_showing(kTextMode, text_cells(last + 1, kTextColumns, row)), kBlack));
+                  surely_showing(kTextMode, text_cells(last + 1, kTextColumns, row)), kRgbBlack));
 }
 
 void add_blank_rows(Picture& picture, const std::vector<int>& rows) {
     for (const int row : rows)
         picture.areas.push_back(solid("blank row " + std::to_string(row),
-                                      surely_showing(kTextMode, text_rows(row, row)), kBlack));
+                                      surely_showing(kTextMode, text_rows(row, row)), kRgbBlack));
 }
 
 struct MenuEntry {
@@ -111,16 +111,21 @@ int menu_row(int entry) {
     return kMenu[entry].row;
 }
 
-Picture menu(int highlighted_entry) {
+Picture menu(int highlighted_entry, bool printed_lines_shown) {
     Picture picture{"menu with entry " + std::to_string(highlighted_entry) + " highlighted", {}};
     for (int entry = 0; entry < 8; ++entry) {
         const bool highlighted = entry == highlighted_entry;
         add_line(picture, "entry " + std::to_string(entry), 3, kMenu[entry].row,
-                 static_cast<int>(kMenu[entry].text.size()), highlighted ? kBlack : kGreen,
-                 highlighted ? kGreen : kBlack);
+                 static_cast<int>(kMenu[entry].text.size()), highlighted ? kRgbBlack : kRgbGreen,
+                 highlighted ? kRgbGreen : kRgbBlack);
     }
-    for (const PrintedLine& line : kPrinted)
-        add_line(picture, std::string(line.what), 3, line.row, line.length, kLightGrey, kBlack);
+    for (const PrintedLine& line : kPrinted) {
+        if (printed_lines_shown)
+            add_line(picture, std::string(line.what), 3, line.row, line.length, kRgbLightGrey,
+                     kRgbBlack);
+        else
+            add_blank_rows(picture, {line.row});
+    }
     add_blank_rows(picture, {1, 4, 5, 7, 15, 16, 17, 18, 19, 20, 23, 25});
     return picture;
 }
@@ -129,7 +134,7 @@ Picture help_page() {
     Picture picture{"help page", {}};
     for (const HelpLine& line : kHelp)
         add_line(picture, "help line \"" + std::string(line.text) + "\"", line.column, line.row,
-                 static_cast<int>(line.text.size()), kPalette[line.colour], kBlack);
+                 static_cast<int>(line.text.size()), kPalette[line.colour], kRgbBlack);
     add_blank_rows(picture, {2, 10, 13, 16, 20, 24, 25});
     return picture;
 }
@@ -148,7 +153,9 @@ Picture lissajous(int pattern, int figure, int background) {
     Picture picture{"Lissajous pattern " + std::to_string(pattern) + " in colour " +
                         std::to_string(figure) + " on " + std::to_string(background),
                     {}};
-    picture.areas.push_back(inked("the figure's box", near, paper, ink));
+    // A figure in the background's colour is not there to see.
+    picture.areas.push_back(ink == paper ? solid("the figure's box", near, paper)
+                                         : inked("the figure's box", near, paper, ink));
     picture.areas.push_back(solid("above the figure", pixels(0, 0, 639, near.top - 1), paper));
     picture.areas.push_back(solid("below the figure", pixels(0, near.bottom + 1, 639, 479), paper));
     picture.areas.push_back(
@@ -195,15 +202,15 @@ Picture colour_bars_2() {
         picture.areas.push_back(
             solid("bar " + std::to_string(n + 1), pixels(left, 0, right, 320), kPalette[n + 1]));
         picture.areas.push_back(inked("label of bar " + std::to_string(n + 1),
-                                      pixels(left + 2, 322, std::min(left + 44, 638), 388), kBlack,
-                                      kWhite));
+                                      pixels(left + 2, 322, std::min(left + 44, 638), 388),
+                                      kRgbBlack, kRgbWhite));
     }
     // The frame shows where the bars do not cover it.
-    picture.areas.push_back(solid("frame, left", pixels(0, 321, 0, 479), kWhite));
-    picture.areas.push_back(solid("frame, right", pixels(639, 321, 639, 479), kWhite));
-    picture.areas.push_back(solid("frame, bottom", pixels(0, 479, 639, 479), kWhite));
+    picture.areas.push_back(solid("frame, left", pixels(0, 321, 0, 479), kRgbWhite));
+    picture.areas.push_back(solid("frame, right", pixels(639, 321, 639, 479), kRgbWhite));
+    picture.areas.push_back(solid("frame, bottom", pixels(0, 479, 639, 479), kRgbWhite));
     picture.areas.push_back(
-        maybe_inked("between bars and boxes", pixels(1, 321, 638, 389), kBlack, kWhite));
+        maybe_inked("between bars and boxes", pixels(1, 321, 638, 389), kRgbBlack, kRgbWhite));
     struct Box {
         int left;
         int colour;
@@ -215,15 +222,17 @@ Picture colour_bars_2() {
                                       pixels(box.left, 390, box.left + 150, 430),
                                       kPalette[box.colour]));
         picture.areas.push_back(
-            solid("left of the box", pixels(gap_left, 390, box.left - 1, 430), kBlack));
+            solid("left of the box", pixels(gap_left, 390, box.left - 1, 430), kRgbBlack));
         gap_left = box.left + 151;
         const int label = box.left + 55;
         picture.areas.push_back(inked("label of the box in colour " + std::to_string(box.colour),
-                                      pixels(label - 2, 432, label + 40, 470), kBlack, kWhite));
+                                      pixels(label - 2, 432, label + 40, 470), kRgbBlack,
+                                      kRgbWhite));
     }
-    picture.areas.push_back(solid("right of the boxes", pixels(gap_left, 390, 638, 430), kBlack));
     picture.areas.push_back(
-        maybe_inked("below the boxes", pixels(1, 431, 638, 478), kBlack, kWhite));
+        solid("right of the boxes", pixels(gap_left, 390, 638, 430), kRgbBlack));
+    picture.areas.push_back(
+        maybe_inked("below the boxes", pixels(1, 431, 638, 478), kRgbBlack, kRgbWhite));
     return picture;
 }
 
@@ -288,7 +297,7 @@ Picture hv_bright() {
 }
 
 Picture black_screen() {
-    return {"a black screen", {solid("the screen", pixels(0, 0, 639, 479), kBlack)}};
+    return {"a black screen", {solid("the screen", pixels(0, 0, 639, 479), kRgbBlack)}};
 }
 
 std::vector<Screen> screens_beyond_the_menu() {

@@ -12,7 +12,9 @@ namespace testpat::e2e {
 // Menu rows of the entries, index 0 ("EXIT") to 7.
 int menu_row(int entry);
 
-Picture menu(int highlighted_entry);
+// With standard output redirected, the header and instruction lines go
+// there, and their rows stay blank.
+Picture menu(int highlighted_entry, bool printed_lines_shown = true);
 Picture help_page();
 
 // Lissajous pattern 1 or 2 in colour numbers `figure` on `background`.

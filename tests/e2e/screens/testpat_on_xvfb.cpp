@@ -20,9 +20,12 @@ std::string deliverable_name(const ::testing::TestParamInfo<std::string>& info) 
     return info.param.substr(info.param.find_last_of('/') + 1);
 }
 
-std::unique_ptr<ChildProcess> TestpatOnXvfb::start(const std::string& stdout_path) {
+std::unique_ptr<ChildProcess> TestpatOnXvfb::start(const std::string& stdout_path,
+                                                   const std::vector<std::string>& extra_env) {
+    std::vector<std::string> env = x->environment();
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     return std::make_unique<ChildProcess>(
-        ChildProcess::Options{{GetParam()}, x->environment(), stdout_path, scratch("stderr.txt")});
+        ChildProcess::Options{{GetParam()}, env, stdout_path, scratch("stderr.txt")});
 }
 
 std::string TestpatOnXvfb::await(const Picture& picture, std::chrono::milliseconds timeout) {
@@ -77,8 +80,9 @@ std::vector<int> TestpatOnXvfb::watch(const std::vector<Picture>& pictures,
     return seen;
 }
 
-std::string TestpatOnXvfb::start_at_the_menu(std::unique_ptr<ChildProcess>& testpat) {
-    testpat = start();
+std::string TestpatOnXvfb::start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
+                                             const std::vector<std::string>& extra_env) {
+    testpat = start("/dev/null", extra_env);
     const std::string problem = await(menu(0), 10s);
     return problem.empty() ? "" : problem + "; standard error: " + stderr_text();
 }

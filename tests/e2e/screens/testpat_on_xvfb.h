@@ -24,7 +24,9 @@ std::string deliverable_name(const ::testing::TestParamInfo<std::string>& info);
 
 class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::string> {
   protected:
-    std::unique_ptr<ChildProcess> start(const std::string& stdout_path = "/dev/null");
+    // testpat with DISPLAY and `extra_env` as its whole environment.
+    std::unique_ptr<ChildProcess> start(const std::string& stdout_path = "/dev/null",
+                                        const std::vector<std::string>& extra_env = {});
 
     // Screenshots until one shows `picture`; empty then, or, once `timeout`
     // has passed, what the last one got wrong.
@@ -42,7 +44,8 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
                            std::chrono::milliseconds duration);
 
     // Starts testpat and waits for its menu; empty, or what went wrong.
-    std::string start_at_the_menu(std::unique_ptr<ChildProcess>& testpat);
+    std::string start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
+                                  const std::vector<std::string>& extra_env = {});
     // From the menu with `from` highlighted: Down to `entry`, then Enter.
     void open_entry(int entry, int from = 0);
     // Esc at the menu ends the run with status 0 within a second.

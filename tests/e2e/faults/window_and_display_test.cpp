@@ -1,0 +1,105 @@
+// The window closed on every screen, and the X server gone under the
+// program, for both deliverables.
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <poll.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "lone_x_server.h"
+#include "testpat_on_xvfb.h"
+
+namespace testpat::e2e {
+namespace {
+
+using WindowAndDisplay = TestpatOnXvfb;
+
+std::vector<Screen> every_screen() {
+    std::vector<Screen> screens = screens_beyond_the_menu();
+    screens.insert(screens.begin(), Screen{"menu", {}, {menu(0)}});
+    return screens;
+}
+
+// Closing the window is the power switch, wherever the program is.
+TEST_P(WindowAndDisplay, ClosingTheWindowOnEveryScreenEndsAtOnceWithStatusZero) {
+    for (const Screen& shown : every_screen()) {
+        SCOPED_TRACE(shown.name);
+        std::unique_ptr<ChildProcess> testpat;
+        ASSERT_EQ(start_at_the_menu(testpat), "");
+        if (!shown.keys.empty()) x->type(shown.keys);
+        ASSERT_GE(await_any(shown.looks), 0) << mismatch(screen, shown.looks.front());
+        const auto window = x->window_of(testpat->pid());
+        ASSERT_TRUE(window);
+        const std::vector<pid_t> helpers = descendants_of(testpat->pid());
+
+        x->request_close(*window);
+        const auto status = testpat->wait_for(500ms);
+        ASSERT_TRUE(status) << "still running half a second after the window was closed";
+        EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+        EXPECT_EQ(stderr_text(), "");
+        EXPECT_EQ(x->top_level_windows().size(), 0u);
+        for (const pid_t helper : helpers)
+            EXPECT_FALSE(process_exists(helper)) << "process " << helper << " left behind";
+    }
+}
+
+// Waits up to `timeout` for process `pid` to end, leaving it unreaped so
+// that what it used can still be read.
+bool ends_within(pid_t pid, std::chrono::milliseconds timeout) {
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) return false;
+    pollfd ended{pidfd, POLLIN, 0};
+    const bool done = poll(&ended, 1, static_cast<int>(timeout.count())) == 1;
+    close(pidfd);
+    return done;
+}
+
+std::string await_on(LoneXServer& server, const Picture& picture) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        const std::string problem = mismatch(server.screenshot(), picture);
+        if (problem.empty() || std::chrono::steady_clock::now() >= deadline) return problem;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// An X server that dies is a display lost: out within a second, one line
+// on standard error, a failed status, and no spinning on the way out.
+TEST_P(WindowAndDisplay, AKilledXServerEndsTheRunInOneLine) {
+    const Screen cases[] = {
+        {"menu", {}, {menu(0)}},
+        {"Lissajous pattern 1", {"Down", "Return"}, {lissajous(1, 2, 0)}},
+    };
+    for (const Screen& shown : cases) {
+        SCOPED_TRACE(shown.name);
+        const std::string files = scratch("lone x server");
+        std::filesystem::create_directories(files);
+        LoneXServer server(tools, files);
+        ChildProcess testpat(
+            {{GetParam()}, server.environment(), "/dev/null", scratch("stderr.txt")});
+        ASSERT_EQ(await_on(server, menu(0)), "") << stderr_text();
+        if (!shown.keys.empty()) server.type(shown.keys);
+        ASSERT_EQ(await_on(server, shown.looks.front()), "");
+
+        const long before = cpu_ticks(testpat.pid());
+        server.kill();
+        ASSERT_TRUE(ends_within(testpat.pid(), 1s)) << "still running a second after";
+        const long used = cpu_ticks(testpat.pid()) - before;
+        const auto status = testpat.wait_for(0ms);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
+        const std::string err = stderr_text();
+        EXPECT_EQ(err.rfind("testpat: the display was lost", 0), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        // Noticing and leaving take a few milliseconds of processor time.
+        EXPECT_LE(used * 1000 / sysconf(_SC_CLK_TCK), 150) << used << " ticks";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, WindowAndDisplay, ::testing::ValuesIn(deliverables()),
+                         deliverable_name);
+
+}  // namespace
+}  // namespace testpat::e2e
