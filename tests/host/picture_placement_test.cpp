@@ -10,6 +10,7 @@ using platform::host::sdl::place_picture;
 using platform::host::sdl::Rect;
 using platform::host::sdl::Size;
 using platform::host::sdl::window_size;
+using platform::host::sdl::window_size_on;
 using platform::vga::Mode;
 
 constexpr Mode kModes[] = {Mode::Text80x25, Mode::Graphics640x350, Mode::Graphics640x480};
@@ -103,6 +104,26 @@ TEST(PicturePlacement, WindowLeavesRoomOnTheDesktop) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(window_size(c.usable_width, c.usable_height), c.expected)
+            << c.usable_width << "x" << c.usable_height;
+}
+
+// The size the user gave the window stays while it fits the desktop of the
+// display it goes to; a smaller desktop gets the window the rule gives it.
+TEST(PicturePlacement, WindowKeepsItsSizeWhereItFits) {
+    const struct {
+        int usable_width;
+        int usable_height;
+        std::optional<Size> kept;
+        Size expected;
+    } cases[] = {
+        {1920, 1050, std::nullopt, {640, 480}},
+        {1920, 1050, Size{1000, 300}, {1000, 300}},
+        {1920, 1050, Size{1920, 1050}, {1920, 1050}},
+        {800, 570, Size{1000, 300}, {640, 480}},  // too wide: 720x513 holds 640x480
+        {1920, 1050, Size{1000, 1051}, {640, 480}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window_size_on(c.usable_width, c.usable_height, c.kept), c.expected)
             << c.usable_width << "x" << c.usable_height;
 }
 

@@ -1,4 +1,5 @@
-// Telling a display whose vsync waits from one that only says it does.
+// Telling a display whose vsync waits from one that only says it does, or
+// that holds the picture back; and a window no display shows.
 #include "host/sdl/present_pacer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ using platform::vga::Duration;
 using platform::vga::TimePoint;
 
 constexpr Duration kPeriod = 16'667us;
-constexpr int kQuick = PresentPacer::kQuickPresentsBeforeClock;
+constexpr int kMisses = PresentPacer::kMissesBeforeClock;
 
 // A program that draws for `draw`, then presents on a display whose present
 // takes `present` (it waits when vsync works); returns what the pacer says
@@ -51,28 +52,47 @@ TEST(PresentPacer, APresentThatWaitsForTheBlankKeepsTheDisplayPacing) {
     EXPECT_TRUE(f.pacer.display_paces());
 }
 
-TEST(PresentPacer, PresentsThatDoNotWaitHandPacingToTheClock) {
-    Frames f;
-    for (int i = 1; i < kQuick; ++i) {
-        EXPECT_FALSE(f.frame(2ms, 100us)) << "frame " << i;
-        EXPECT_TRUE(f.pacer.display_paces()) << "too soon after " << i << " quick presents";
+// A present that comes back at once found room in the driver's queue: the
+// program goes on at once, so that its next present waits for the blank.
+// A few of those in a row, or presents held for several frames, hand the
+// pacing to the clock; until the window is shown again.
+TEST(PresentPacer, PresentsThatMissTheBlankHandPacingToTheClock) {
+    const struct {
+        const char* what;
+        Duration draw;
+        Duration present;
+        bool go_on_at_once;
+    } misses[] = {
+        {"back at once", 2ms, 100us, true},
+        {"back at once after a long drawing", 12ms, 100us, true},
+        {"back at once, at half a frame", 2ms, kPeriod / 2 - 2ms, true},
+        {"held for three frames", 1ms, 3 * kPeriod, false},
+    };
+    for (const auto& miss : misses) {
+        SCOPED_TRACE(miss.what);
+        Frames f;
+        for (int i = 1; i < kMisses; ++i) {
+            EXPECT_EQ(f.frame(miss.draw, miss.present), miss.go_on_at_once) << "frame " << i;
+            EXPECT_TRUE(f.pacer.display_paces()) << "too soon after " << i << " misses";
+        }
+        EXPECT_FALSE(f.frame(miss.draw, miss.present));
+        EXPECT_FALSE(f.pacer.display_paces());
+        // From now on no present is a blank of the display, however long it takes.
+        EXPECT_FALSE(f.frame(2ms, kPeriod - 2ms));
+        f.pacer.trust_display(true);
+        EXPECT_TRUE(f.pacer.display_paces());
+        EXPECT_TRUE(f.frame(2ms, kPeriod - 2ms));
     }
-    EXPECT_FALSE(f.frame(2ms, 100us));
-    EXPECT_FALSE(f.pacer.display_paces());
-    // From now on no present is a blank of the display, however long it takes.
-    EXPECT_FALSE(f.frame(2ms, kPeriod));
-    // Until the window is shown again.
-    f.pacer.trust_display(true);
-    EXPECT_TRUE(f.pacer.display_paces());
-    EXPECT_TRUE(f.frame(2ms, kPeriod - 2ms));
 }
 
-TEST(PresentPacer, OnlyQuickPresentsInARowCount) {
+// A present that waits after one that did not brings the display back in
+// step: the count of misses starts again.
+TEST(PresentPacer, OnlyMissesInARowCount) {
     Frames f;
     for (int round = 0; round < 20; ++round) {
-        for (int i = 1; i < kQuick; ++i)
-            EXPECT_FALSE(f.frame(1ms, 50us));
-        EXPECT_TRUE(f.frame(1ms, kPeriod - 1ms));  // a real wait: the count starts again
+        for (int i = 1; i < kMisses; ++i)
+            EXPECT_TRUE(f.frame(1ms, 50us));
+        EXPECT_TRUE(f.frame(1ms, kPeriod - 1ms));
     }
     EXPECT_TRUE(f.pacer.display_paces());
 }
@@ -81,28 +101,48 @@ TEST(PresentPacer, OnlyQuickPresentsInARowCount) {
 // have waited for; a present then says nothing about the display.
 TEST(PresentPacer, AFrameLongerThanAPeriodProvesNothing) {
     Frames f;
-    for (int i = 0; i < 3 * kQuick; ++i)
+    for (int i = 0; i < 3 * kMisses; ++i)
         EXPECT_TRUE(f.frame(kPeriod + 3ms, 100us));
     EXPECT_TRUE(f.pacer.display_paces());
 }
 
-// The threshold is three quarters of a frame since the previous blank.
-TEST(PresentPacer, AReturnLateInTheFrameIsTheBlank) {
+// A miss is a present back before three quarters of a frame since the
+// previous blank, or held for more than two frames.
+TEST(PresentPacer, WhichPresentsMiss) {
     const struct {
-        Duration returned_after;
-        bool at_vblank;
+        Duration draw;
+        Duration present;
+        bool miss;
     } cases[] = {
-        {kPeriod, true},      {kPeriod * 3 / 4, true}, {kPeriod * 3 / 4 - 1us, false},
-        {kPeriod / 2, false}, {2 * kPeriod, true},
+        {1ms, kPeriod - 1ms, false},           {1ms, kPeriod * 3 / 4 - 1ms, false},
+        {1ms, kPeriod * 3 / 4 - 1001us, true}, {10ms, 1us, true},
+        {kPeriod * 3 / 4, 1us, false},         {1ms, 2 * kPeriod, false},
+        {1ms, 2 * kPeriod + 1us, true},
     };
     for (const auto& c : cases) {
-        PresentPacer pacer(true);
-        const TimePoint previous{5s};
-        EXPECT_EQ(pacer.returned_at_vblank(previous, previous + 1ms, previous + c.returned_after,
-                                           kPeriod),
-                  c.at_vblank)
-            << c.returned_after.count() << " ns";
+        // Enough of the same to tell a miss: the clock takes over.
+        Frames f;
+        for (int i = 0; i < kMisses; ++i)
+            f.frame(c.draw, c.present);
+        EXPECT_EQ(f.pacer.display_paces(), !c.miss)
+            << "drawn in " << c.draw.count() << " ns, presented in " << c.present.count() << " ns";
     }
+}
+
+// A hidden or minimised window is paced by the clock, whatever the display
+// did before; shown again, it follows the display as it did.
+TEST(PresentPacer, AHiddenWindowIsPacedByTheClock) {
+    Frames f;
+    f.pacer.set_window_hidden(true);
+    EXPECT_TRUE(f.pacer.window_hidden());
+    EXPECT_FALSE(f.pacer.display_paces());
+    EXPECT_FALSE(f.frame(1ms, kPeriod - 1ms));
+    // Another display meanwhile does not show it either.
+    f.pacer.trust_display(true);
+    EXPECT_FALSE(f.pacer.display_paces());
+    f.pacer.set_window_hidden(false);
+    EXPECT_TRUE(f.pacer.display_paces());
+    EXPECT_TRUE(f.frame(1ms, kPeriod - 1ms));
 }
 
 }  // namespace

@@ -32,4 +32,9 @@ Size window_size(int usable_width, int usable_height) {
     return raster_area(std::max(usable_width, 0) * 9 / 10, std::max(usable_height, 0) * 9 / 10);
 }
 
+Size window_size_on(int usable_width, int usable_height, std::optional<Size> kept) {
+    if (kept && kept->width <= usable_width && kept->height <= usable_height) return *kept;
+    return window_size(usable_width, usable_height);
+}
+
 }  // namespace platform::host::sdl

@@ -8,6 +8,8 @@
 // the largest 4:3 area that fits. Scaling is nearest-neighbour.
 #pragma once
 
+#include <optional>
+
 #include "vga/video_mode.h"
 
 namespace platform::host::sdl {
@@ -37,5 +39,9 @@ struct Size {
     bool operator==(const Size&) const = default;
 };
 Size window_size(int usable_width, int usable_height);
+
+// The size of the window on such a display: the size the user last gave
+// it, `kept`, while that fits, or else window_size's.
+Size window_size_on(int usable_width, int usable_height, std::optional<Size> kept);
 
 }  // namespace platform::host::sdl

@@ -4,21 +4,26 @@ namespace platform::host::sdl {
 
 bool PresentPacer::returned_at_vblank(vga::TimePoint previous, vga::TimePoint start,
                                       vga::TimePoint end, vga::Duration display_period) {
-    if (!display_paces_) return false;
+    if (!display_paces()) return false;
     // A program that took longer than a frame may have missed the blank the
     // present would have waited for: such a present tells nothing.
     if (start - previous >= display_period) return true;
-    if (end - previous >= display_period * 3 / 4) {
-        quick_presents_ = 0;
+    const bool did_not_wait = end - previous < display_period * 3 / 4;
+    const bool held_too_long = end - start > 2 * display_period;
+    if (!did_not_wait && !held_too_long) {
+        misses_ = 0;
         return true;
     }
-    if (++quick_presents_ >= kQuickPresentsBeforeClock) display_paces_ = false;
-    return false;
+    if (++misses_ >= kMissesBeforeClock) {
+        trusted_ = false;
+        return false;
+    }
+    return did_not_wait;
 }
 
 void PresentPacer::trust_display(bool display_can_pace) {
-    display_paces_ = display_can_pace;
-    quick_presents_ = 0;
+    trusted_ = display_can_pace;
+    misses_ = 0;
 }
 
 }  // namespace platform::host::sdl

@@ -3,13 +3,20 @@
 // With vsync a present returns when the display begins its vertical blank,
 // and the program runs one pass per refresh of that display. A display can
 // pace only when it offers vsync and says how often it refreshes: a virtual
-// X server says nothing, and the waits it fakes are not a display's. Some
-// that do say grant vsync and then do not wait (some drivers, a hidden or
-// minimised window): a present that comes back well before a frame period
-// has passed since the previous blank did not wait. After a few of those in
-// a row the host stops trusting the display and follows the adapter's own
+// X server says nothing, and the waits it fakes are not a display's.
+//
+// A present that comes back at once found room in the driver's queue of
+// frames; the next one, made at once, waits for the blank again. (Waiting
+// for the clock instead would keep the queue from ever filling on a display
+// faster than the mode.) But some drivers grant vsync and never wait, and
+// some hold a present far longer than a frame (a window no one can see on a
+// compositor that stops asking for frames). After a few such presents in a
+// row the host stops trusting the display and follows the adapter's own
 // retrace clock, until the window is shown, restored or moved to another
 // display, when it asks the display again.
+//
+// A window that is hidden or minimised is shown by no display at all: the
+// clock paces it until it is shown again.
 #pragma once
 
 #include "vga/retrace.h"
@@ -18,26 +25,32 @@ namespace platform::host::sdl {
 
 class PresentPacer {
   public:
-    // Presents that did not wait, in a row, before the clock takes over.
-    static constexpr int kQuickPresentsBeforeClock = 6;
+    // Presents in a row that did not wait for a blank, or waited far too
+    // long, before the clock takes over.
+    static constexpr int kMissesBeforeClock = 6;
 
-    explicit PresentPacer(bool display_can_pace) : display_paces_(display_can_pace) {}
+    explicit PresentPacer(bool display_can_pace) : trusted_(display_can_pace) {}
 
-    bool display_paces() const { return display_paces_; }
+    bool display_paces() const { return trusted_ && !hidden_; }
+    bool window_hidden() const { return hidden_; }
 
     // A present began at `start` and came back at `end`; the display's
     // previous vertical blank was at `previous`, and it refreshes every
-    // `display_period`. True when `end` is a vertical blank of the display;
-    // false when the host must wait for the retrace clock's next one.
+    // `display_period`. True when the program goes on at `end`, as at a
+    // vertical blank of the display; false when the host must wait for the
+    // retrace clock's next one.
     bool returned_at_vblank(vga::TimePoint previous, vga::TimePoint start, vga::TimePoint end,
                             vga::Duration display_period);
 
     // The window was shown, restored or moved: ask the display again.
     void trust_display(bool display_can_pace);
+    // The window was hidden or minimised, or shown again.
+    void set_window_hidden(bool hidden) { hidden_ = hidden; }
 
   private:
-    bool display_paces_;
-    int quick_presents_ = 0;
+    bool trusted_;
+    bool hidden_ = false;
+    int misses_ = 0;
 };
 
 }  // namespace platform::host::sdl

@@ -68,6 +68,14 @@ TimePoint SdlHost::present_at_vblank(const Picture& picture) {
     const vga::RetraceClock& retrace = picture.adapter.retrace;
     const bool fresh = picture.changed || needs_present_ || !screen_.holds_picture();
 
+    if (pacer_.window_hidden()) {
+        // No one can see it: the clock paces, and nothing is drawn until
+        // the window is shown again.
+        const TimePoint vblank = retrace.next_vblank_after(now());
+        sleep_until(vblank);
+        return vblank;
+    }
+
     if (pacer_.display_paces()) {
         // Presented every frame, changed or not: the present is what waits
         // for the display's blank.
@@ -109,7 +117,7 @@ void SdlHost::wait_events(const Picture& picture, EventSink& sink,
     Picture shown = picture;
     bool show = picture.changed || needs_present_ || !screen_.holds_picture();
     for (;;) {
-        if (show && draw(shown)) {
+        if (show && !pacer_.window_hidden() && draw(shown)) {
             screen_.present();
             needs_present_ = false;
         }
@@ -157,10 +165,10 @@ bool SdlHost::handle(const SDL_Event& event, EventSink& sink) {
             sink.on_close();
             return true;
         case SDL_DISPLAYEVENT:
-            screen_.displays_changed();
+            if (!screen_.displays_changed()) display_lost(SDL_GetError());
             trust_display();
             needs_present_ = true;
-            return false;
+            return !display_lost_.empty();
         case SDL_RENDER_TARGETS_RESET:
             screen_.forget_picture();
             needs_present_ = true;
@@ -190,15 +198,15 @@ bool SdlHost::handle_key(const SDL_KeyboardEvent& key, EventSink& sink) {
             sink.on_ctrl_break();
             return true;
         case KeyMeaning::Kind::ToggleFullScreen:
-            screen_.toggle_full_screen();
+            if (!screen_.toggle_full_screen()) display_lost(SDL_GetError());
             break;
         case KeyMeaning::Kind::NextDisplay:
-            screen_.move_to_next_display();
+            if (!screen_.move_to_next_display()) display_lost(SDL_GetError());
             break;
     }
     trust_display();
     needs_present_ = true;
-    return false;
+    return !display_lost_.empty();
 }
 
 void SdlHost::handle_window(const SDL_WindowEvent& window, EventSink& sink, bool& for_program) {
@@ -207,15 +215,24 @@ void SdlHost::handle_window(const SDL_WindowEvent& window, EventSink& sink, bool
             sink.on_close();
             for_program = true;
             return;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            pacer_.set_window_hidden(true);
+            follow_pacing();
+            return;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+            pacer_.set_window_hidden(false);
             trust_display();
             needs_present_ = true;
             return;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            screen_.window_moved();
+            if (!screen_.window_moved()) {
+                display_lost(SDL_GetError());
+                for_program = true;
+            }
             trust_display();
             needs_present_ = true;
             return;

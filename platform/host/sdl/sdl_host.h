@@ -2,9 +2,11 @@
 //
 // Pacing: where the display's vsync really waits, every present returns at
 // the display's vertical blank and the program runs one pass per refresh of
-// the display showing it. Where it does not (see PresentPacer), the host
-// sleeps until the next vertical blank of the adapter's retrace clock, on
-// absolute deadlines, so the passes keep the mode's own rate without drift.
+// the display showing it, also after the picture moved to a display of
+// another rate. Where it does not (see PresentPacer), and while the window
+// is hidden or minimised, the host sleeps until the next vertical blank of
+// the adapter's retrace clock, on absolute deadlines, so the passes keep the
+// mode's own rate without drift; a hidden window is not drawn at all.
 // Nothing spins: waiting is sleeping, in the kernel or in SDL's event wait.
 //
 // Input: keys become BIOS words (key_translation.h); closing the window is

@@ -107,6 +107,7 @@ bool SdlScreen::create_renderer() {
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return false;
+    renderer_display_ = current_display();
     SDL_RendererInfo info{};
     vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     vsync_on_ = vsync_;
@@ -180,14 +181,15 @@ vga::Duration SdlScreen::refresh_period(vga::Duration fallback) const {
     return std::chrono::duration_cast<vga::Duration>(std::chrono::seconds{1}) / refresh_rate_;
 }
 
-void SdlScreen::window_moved() {
+bool SdlScreen::window_moved() {
+    const int display = current_display();
     SDL_DisplayMode mode{};
-    refresh_rate_ =
-        SDL_GetCurrentDisplayMode(current_display(), &mode) == 0 ? mode.refresh_rate : 0;
+    refresh_rate_ = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    if (display == renderer_display_) return true;
+    return reset_renderer();
 }
 
-void SdlScreen::displays_changed() {
-    window_moved();
+bool SdlScreen::displays_changed() {
     if (full_screen_) {
         SDL_Rect bounds{};
         int width = 0;
@@ -197,6 +199,7 @@ void SdlScreen::displays_changed() {
             (bounds.w != width || bounds.h != height))
             enter_full_screen(current_display());
     }
+    return window_moved();
 }
 
 void SdlScreen::enter_full_screen(int display) {
@@ -215,7 +218,7 @@ void SdlScreen::enter_full_screen(int display) {
 void SdlScreen::enter_window(int display) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-    const Size size = windowed_size_.value_or(window_size(usable.w, usable.h));
+    const Size size = window_size_on(usable.w, usable.h, windowed_size_);
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_TRUE);
@@ -226,29 +229,33 @@ void SdlScreen::enter_window(int display) {
     full_screen_ = false;
 }
 
-void SdlScreen::toggle_full_screen() {
+void SdlScreen::remember_window_size() {
+    Size size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    windowed_size_ = size;
+}
+
+bool SdlScreen::toggle_full_screen() {
     if (full_screen_) {
         enter_window(current_display());
     } else {
-        Size size;
-        SDL_GetWindowSize(window_, &size.width, &size.height);
-        windowed_size_ = size;
+        remember_window_size();
         enter_full_screen(current_display());
     }
-    window_moved();
+    return window_moved();
 }
 
-void SdlScreen::move_to_next_display() {
+bool SdlScreen::move_to_next_display() {
     const int displays = SDL_GetNumVideoDisplays();
-    if (displays < 2) return;
+    if (displays < 2) return true;
     const int next = (current_display() + 1) % displays;
     if (full_screen_) {
         enter_full_screen(next);
     } else {
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(next),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(next));
+        remember_window_size();
+        enter_window(next);
     }
-    window_moved();
+    return window_moved();
 }
 
 }  // namespace platform::host::sdl

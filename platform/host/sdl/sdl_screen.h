@@ -5,7 +5,8 @@
 //
 // Full screen is the desktop's own mode: a borderless window made exactly the
 // size of the display, which covers it with or without a window manager.
-// The mouse pointer is hidden there.
+// The mouse pointer is hidden there. A window keeps the size the user gave
+// it while it fits the display it is on.
 #pragma once
 
 #include <SDL.h>
@@ -53,17 +54,20 @@ class SdlScreen {
     // The refresh period of the display showing the window, or `fallback`
     // when the display does not say.
     vga::Duration refresh_period(vga::Duration fallback) const;
-    // The window moved, perhaps to another display.
-    void window_moved();
+    // The window moved, perhaps to another display. A renderer waits for
+    // the blanks of the display it was made on, so another display gets a
+    // new one. False when that fails.
+    bool window_moved();
     // Displays came, went or changed: a full-screen window is fitted again.
-    void displays_changed();
+    bool displays_changed();
 
     // Whether `event` says the window was destroyed from outside.
     bool destroyed_by(const SDL_Event& event) { return guard_ && guard_->destroyed_by(event); }
 
     bool full_screen() const { return full_screen_; }
-    void toggle_full_screen();
-    void move_to_next_display();
+    // Each false when a new renderer was needed and could not be made.
+    bool toggle_full_screen();
+    bool move_to_next_display();
 
   private:
     // SDL's video subsystem, for the life of the screen.
@@ -87,6 +91,7 @@ class SdlScreen {
     int current_display() const;
     void enter_full_screen(int display);
     void enter_window(int display);
+    void remember_window_size();
 
     Video video_;
     SDL_Window* window_ = nullptr;
@@ -101,6 +106,7 @@ class SdlScreen {
     bool full_screen_ = true;
     std::optional<Size> windowed_size_;
     int refresh_rate_ = 0;  // Hz, 0 when unknown
+    int renderer_display_ = 0;
     // Made once the renderer is, which may have put up a new native window.
     std::optional<X11WindowGuard> guard_;
 };

@@ -31,10 +31,20 @@ Geometry picture_area(Geometry display) {
 }
 
 bool all_of_colour(const Screenshot& shot, Geometry g, uint32_t colour) {
-    for (int y = g.y; y < g.y + g.height; ++y)
-        for (int x = g.x; x < g.x + g.width; ++x)
+    // What lies off the screen is not on it.
+    for (int y = std::max(g.y, 0); y < std::min(g.y + g.height, shot.height); ++y)
+        for (int x = std::max(g.x, 0); x < std::min(g.x + g.width, shot.width); ++x)
             if (shot.at(x, y) != colour) return false;
     return true;
+}
+
+bool black_around(const Screenshot& shot, Geometry g) {
+    const int right = g.x + g.width;
+    const int bottom = g.y + g.height;
+    return all_of_colour(shot, {0, 0, shot.width, g.y}, kBlack) &&
+           all_of_colour(shot, {0, bottom, shot.width, shot.height - bottom}, kBlack) &&
+           all_of_colour(shot, {0, g.y, g.x, g.height}, kBlack) &&
+           all_of_colour(shot, {right, g.y, shot.width - right, g.height}, kBlack);
 }
 
 bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b) {

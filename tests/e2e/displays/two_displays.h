@@ -21,18 +21,23 @@ const std::set<uint32_t>& palette_colours();
 // area, centred.
 Geometry picture_area(Geometry display);
 
-// Whether every pixel of `g` in `shot` is `colour`.
+// Whether every pixel of `g` on the screen in `shot` is `colour`.
 bool all_of_colour(const Screenshot& shot, Geometry g, uint32_t colour);
+
+// Black everywhere on the screen around `g`.
+bool black_around(const Screenshot& shot, Geometry g);
 
 // The same pixels in `a` within `in_a` as in `b` within `in_b`, of the
 // same size.
 bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b);
 
-// 1024x768 at 60 Hz on the left and 800x600 at 85 Hz to its right.
+// 1024x768 at 50 Hz on the left and 800x600 at 100 Hz to its right, rates
+// that neither mode has (60 and 70 Hz), and whose periods are whole
+// milliseconds: the dummy driver counts its blanks in those.
 class OnTwoDisplays : public OnXvfb {
   protected:
-    static constexpr Head kLeft{1024, 768, 60};
-    static constexpr Head kRight{800, 600, 85};
+    static constexpr Head kLeft{1024, 768, 50};
+    static constexpr Head kRight{800, 600, 100};
 
     std::string missing_tools() const override;
     std::unique_ptr<XServer> start_server() override;

@@ -1,0 +1,93 @@
+// Full screen on X without a window manager, at several screen sizes: the
+// window covers the whole screen, the pointer is hidden, every mode fills
+// the 4:3 area (the largest whole multiple of 640x480, or the largest 4:3
+// area) with black around it, and no pixel is ever a blend of two colours.
+#include <set>
+#include <string>
+
+#include "menu_screen.h"
+#include "two_displays.h"
+
+namespace testpat::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+class FullScreenOfEachSize : public OnXvfb, public ::testing::WithParamInterface<ScreenSize> {
+  protected:
+    std::unique_ptr<XServer> start_server() override {
+        return std::make_unique<XServer>(tools, GetParam().width, GetParam().height, scratch_dir());
+    }
+};
+
+std::set<uint32_t> colours_of(const Screenshot& shot) {
+    return {shot.pixels.begin(), shot.pixels.end()};
+}
+
+bool only_palette_colours(const Screenshot& shot) {
+    for (const uint32_t colour : colours_of(shot))
+        if (!palette_colours().contains(colour)) return false;
+    return true;
+}
+
+// The white frame of colour bar chart #2 lies on the edges of the area
+// where the bars leave it uncovered: the bottom, and the sides below the
+// labels.
+bool frame_on_edges_of(const Screenshot& shot, Geometry area) {
+    constexpr uint32_t kWhite = 0xffffff;
+    const int low = area.y + area.height * 9 / 10;
+    return shot.at(area.x, low) == kWhite && shot.at(area.x + area.width - 1, low) == kWhite &&
+           shot.at(area.x + area.width / 2, area.y + area.height - 1) == kWhite;
+}
+
+TEST_P(FullScreenOfEachSize, EveryModeFillsTheFourByThreeAreaCrisply) {
+    const Geometry screen = x->screen();
+    const Geometry area = picture_area(screen);
+    TestpatRun testpat(*x, scratch("stderr.txt"));
+    ASSERT_TRUE(testpat.wait_for_screen([&](const Screenshot& s) {
+        return menu_with_highlight_on(s, kExitRow, area);
+    })) << "no menu in "
+        << area.width << "x" << area.height << "+" << area.x << "+" << area.y << "; "
+        << testpat.stderr_text();
+    EXPECT_EQ(x->geometry(testpat.window()), screen);
+    EXPECT_TRUE(x->pointer_invisible());
+    EXPECT_TRUE(black_around(testpat.last, area));
+    // The text mode's 720x400, with its grey header, green entries, black.
+    EXPECT_EQ(colours_of(testpat.last), (std::set<uint32_t>{kBlack, kGreen, kLightGrey}));
+
+    // The first Lissajous figure, 640x350, animated: green on black.
+    x->type({"Down", "Return"});
+    EXPECT_TRUE(testpat.wait_for_screen([&](const Screenshot& s) {
+        return colours_of(s) == std::set<uint32_t>{kBlack, kGreen} && black_around(s, area);
+    })) << "colours: "
+        << colours_of(testpat.last).size();
+
+    // Colour bar chart #2, 640x480: fifteen colours in a white frame.
+    x->type({"Escape", "Down", "Down", "Down", "Return"});
+    EXPECT_TRUE(testpat.wait_for_screen([&](const Screenshot& s) {
+        return frame_on_edges_of(s, area) && colours_of(s).size() >= 15;
+    }));
+    EXPECT_TRUE(only_palette_colours(testpat.last));
+    EXPECT_TRUE(black_around(testpat.last, area));
+
+    x->type({"Escape", "Escape"});
+    const auto status = testpat.process().wait_for(2s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FullScreenOfEachSize,
+                         ::testing::Values(ScreenSize{800, 600}, ScreenSize{1024, 768},
+                                           ScreenSize{1280, 1024}, ScreenSize{600, 400}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& size) {
+                             return std::to_string(size.param.width) + "x" +
+                                    std::to_string(size.param.height);
+                         });
+
+}  // namespace
+}  // namespace testpat::e2e

@@ -1,0 +1,131 @@
+// Alt+Shift+Enter moves the picture to the next display and round to the
+// first, in full screen and in a window, and leaves the program as it was:
+// the same menu entry highlighted, the same pattern in the same colours.
+// The real testpat on two monitors side by side, with no window manager.
+#include "menu_screen.h"
+#include "two_displays.h"
+
+namespace testpat::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kBlue = 0x0000aa;
+constexpr uint32_t kCyan = 0x00aaaa;
+constexpr uint32_t kRed = 0xaa0000;
+constexpr uint32_t kWhite = 0xffffff;
+
+class NextDisplay : public OnTwoDisplays {
+  protected:
+    void SetUp() override {
+        OnTwoDisplays::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        testpat = std::make_unique<TestpatRun>(*x, scratch("stderr.txt"));
+        ASSERT_TRUE(shows_menu(kExitRow, left())) << testpat->stderr_text();
+    }
+
+    // The menu, with `row` highlighted, in the window at `window`, and
+    // nothing anywhere else.
+    bool shows_menu(int row, Geometry window) {
+        return testpat->wait_for_screen([&](const Screenshot& s) {
+            return menu_with_highlight_on(s, row, picture_area(window)) && black_around(s, window);
+        });
+    }
+
+    void end_with_status_zero() {
+        x->type({"Escape"});
+        const auto status = testpat->process().wait_for(2s);
+        ASSERT_TRUE(status) << "still running after Esc";
+        EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+        EXPECT_EQ(testpat->stderr_text(), "");
+    }
+
+    std::unique_ptr<TestpatRun> testpat;
+};
+
+TEST_F(NextDisplay, FullScreenGoesRoundTheDisplaysWithTheMenuAsItWas) {
+    EXPECT_EQ(x->geometry(testpat->window()), left());
+    x->type({"Down"});
+    ASSERT_TRUE(shows_menu(kFirstPatternRow, left()));
+
+    x->type({"alt+shift+Return"});
+    EXPECT_TRUE(testpat->wait_for_geometry(right())) << "not full screen on the second display";
+    EXPECT_TRUE(shows_menu(kFirstPatternRow, right()));
+    EXPECT_TRUE(x->pointer_invisible());
+
+    x->type({"alt+shift+Return"});
+    EXPECT_TRUE(testpat->wait_for_geometry(left())) << "not back on the first display";
+    EXPECT_TRUE(shows_menu(kFirstPatternRow, left()));
+    // Keys still reach the program, as they did.
+    x->type({"Up"});
+    EXPECT_TRUE(shows_menu(kExitRow, left()));
+    end_with_status_zero();
+}
+
+// The crosshatch in colours of the user's choice (cyan lines on blue) is
+// the same picture, pixel for pixel, on either display; the colour keys
+// go on from where they were.
+TEST_F(NextDisplay, APatternKeepsItsColoursOnEveryDisplay) {
+    // Entry 5, the crosshatch; Up steps the lines to cyan, PgUp the
+    // background to blue.
+    x->type({"Down", "Down", "Down", "Down", "Down", "Return", "Up", "Prior"});
+    const auto crosshatch_on = [&](Geometry display, uint32_t lines) {
+        const Geometry area = picture_area(display);
+        return [=](const Screenshot& s) {
+            const auto colours = colours_in(s, area);
+            return colours.size() == 3 && colours.contains(kBlue) && colours.contains(lines) &&
+                   colours.contains(kWhite) && colours.at(kBlue) > colours.at(lines) &&
+                   black_around(s, display);
+        };
+    };
+    ASSERT_TRUE(testpat->wait_for_screen(crosshatch_on(left(), kCyan)));
+    const Screenshot first = testpat->last;
+
+    x->type({"alt+shift+Return"});
+    ASSERT_TRUE(testpat->wait_for_screen(crosshatch_on(right(), kCyan)));
+    EXPECT_TRUE(same_picture(first, picture_area(left()), testpat->last, picture_area(right())));
+
+    x->type({"alt+shift+Return"});
+    ASSERT_TRUE(testpat->wait_for_screen(crosshatch_on(left(), kCyan)));
+    EXPECT_TRUE(same_picture(first, picture_area(left()), testpat->last, picture_area(left())));
+
+    x->type({"Up"});
+    EXPECT_TRUE(testpat->wait_for_screen(crosshatch_on(left(), kRed)));
+    x->type({"Escape"});
+    end_with_status_zero();
+}
+
+// A window moves to the middle of the next display, keeping the size the
+// user gave it where that fits, and taking the size a window gets there
+// where it does not; Alt+Enter there gives full screen on that display.
+TEST_F(NextDisplay, AWindowMovesToTheMiddleOfTheNextDisplay) {
+    const auto centred_on = [](Geometry display, int width, int height) {
+        return Geometry{display.x + (display.width - width) / 2,
+                        display.y + (display.height - height) / 2, width, height};
+    };
+    // Nine tenths of either desktop hold 640x480 once.
+    x->type({"alt+Return"});
+    const Geometry window = centred_on(left(), 640, 480);
+    EXPECT_TRUE(testpat->wait_for_geometry(window)) << "no window in the middle of the display";
+    EXPECT_TRUE(shows_menu(kExitRow, window));
+
+    const Geometry enlarged{window.x, window.y, 900, 680};
+    x->xdotool({"windowsize", std::to_string(testpat->window()), "900", "680"});
+    EXPECT_TRUE(testpat->wait_for_geometry(enlarged));
+    EXPECT_TRUE(shows_menu(kExitRow, enlarged));
+
+    // Too large for the 800x600 display.
+    x->type({"alt+shift+Return"});
+    const Geometry moved = centred_on(right(), 640, 480);
+    EXPECT_TRUE(testpat->wait_for_geometry(moved))
+        << "the window did not move to the middle of the second display, at its size there";
+    EXPECT_TRUE(shows_menu(kExitRow, moved));
+
+    x->type({"alt+Return"});
+    EXPECT_TRUE(testpat->wait_for_geometry(right())) << "not full screen on the second display";
+    EXPECT_TRUE(shows_menu(kExitRow, right()));
+    end_with_status_zero();
+}
+
+}  // namespace
+}  // namespace testpat::e2e
