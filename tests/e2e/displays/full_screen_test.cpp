@@ -2,6 +2,7 @@
 // window covers the whole screen, the pointer is hidden, every mode fills
 // the 4:3 area (the largest whole multiple of 640x480, or the largest 4:3
 // area) with black around it, and no pixel is ever a blend of two colours.
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -16,6 +17,9 @@ using namespace std::chrono_literals;
 struct ScreenSize {
     int width;
     int height;
+    friend void PrintTo(const ScreenSize& size, std::ostream* out) {
+        *out << size.width << "x" << size.height;
+    }
 };
 
 class FullScreenOfEachSize : public OnXvfb, public ::testing::WithParamInterface<ScreenSize> {
