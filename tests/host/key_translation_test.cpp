@@ -199,6 +199,19 @@ TEST(KeyTranslation, HostKeysTakeNothingTheProgramUses) {
     };
     for (const auto& [code, modifiers] : program_keys)
         EXPECT_EQ(translate_key(code, modifiers).kind, Kind::Key) << "scancode " << code;
+    // Letters and digits, plain and shifted (capital H, I, P and Q act like
+    // the arrows and page keys).
+    const std::pair<SDL_Scancode, int> letters_and_digits[] = {{SDL_SCANCODE_A, 26},
+                                                               {SDL_SCANCODE_1, 10}};
+    for (const auto& [first, count] : letters_and_digits) {
+        for (int i = 0; i < count; ++i) {
+            for (const uint16_t modifiers : {KMOD_NONE, KMOD_LSHIFT, KMOD_RSHIFT, KMOD_CAPS}) {
+                const auto code = static_cast<SDL_Scancode>(first + i);
+                EXPECT_EQ(translate_key(code, modifiers).kind, Kind::Key)
+                    << "scancode " << code << " modifiers " << modifiers;
+            }
+        }
+    }
 }
 
 }  // namespace
