@@ -29,10 +29,6 @@ class FullScreenOfEachSize : public OnXvfb, public ::testing::WithParamInterface
     }
 };
 
-std::set<uint32_t> colours_of(const Screenshot& shot) {
-    return {shot.pixels.begin(), shot.pixels.end()};
-}
-
 bool only_palette_colours(const Screenshot& shot) {
     for (const uint32_t colour : colours_of(shot))
         if (!palette_colours().contains(colour)) return false;

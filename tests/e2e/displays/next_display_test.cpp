@@ -2,6 +2,8 @@
 // first, in full screen and in a window, and leaves the program as it was:
 // the same menu entry highlighted, the same pattern in the same colours.
 // The real testpat on two monitors side by side, with no window manager.
+#include <set>
+
 #include "menu_screen.h"
 #include "two_displays.h"
 
@@ -52,6 +54,8 @@ TEST_F(NextDisplay, FullScreenGoesRoundTheDisplaysWithTheMenuAsItWas) {
     EXPECT_TRUE(testpat->wait_for_geometry(right())) << "not full screen on the second display";
     EXPECT_TRUE(shows_menu(kFirstPatternRow, right()));
     EXPECT_TRUE(x->pointer_invisible());
+    // Drawn with the display's own GL renderer: still not a blended pixel.
+    EXPECT_EQ(colours_of(testpat->last), (std::set<uint32_t>{kBlack, kGreen, kLightGrey}));
 
     x->type({"alt+shift+Return"});
     EXPECT_TRUE(testpat->wait_for_geometry(left())) << "not back on the first display";

@@ -13,6 +13,10 @@ const std::set<uint32_t>& palette_colours() {
     return colours;
 }
 
+std::set<uint32_t> colours_of(const Screenshot& shot) {
+    return {shot.pixels.begin(), shot.pixels.end()};
+}
+
 Geometry picture_area(Geometry display) {
     int width = 0;
     int height = 0;

@@ -16,6 +16,9 @@ namespace testpat::e2e {
 // The 16 colours of the palette as the screen shows them.
 const std::set<uint32_t>& palette_colours();
 
+// Every colour on the screen.
+std::set<uint32_t> colours_of(const Screenshot& shot);
+
 // The 4:3 area every mode fills on a display of `display`: the largest
 // whole multiple of 640x480 that fits, or failing that the largest 4:3
 // area, centred.
