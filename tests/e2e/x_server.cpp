@@ -161,6 +161,26 @@ XServer::XServer(const XTools& tools, const std::vector<Head>& heads,
           "xorg.out");
 }
 
+XServer::XServer(const XTools& tools, const std::string& scratch_dir)
+    : tools_(tools), width_(0), height_(0), scratch_dir_(scratch_dir) {}
+
+std::unique_ptr<XServer> XServer::separate_screens(const XTools& tools,
+                                                   const std::vector<Head>& screens,
+                                                   const std::string& scratch_dir) {
+    std::unique_ptr<XServer> server(new XServer(tools, scratch_dir));
+    std::vector<std::string> argv = {tools.xvfb, "-displayfd", "3", "-nolisten", "tcp", "-noreset"};
+    for (size_t i = 0; i < screens.size(); ++i) {
+        argv.insert(argv.end(), {"-screen", std::to_string(i),
+                                 std::to_string(screens[i].width) + "x" +
+                                     std::to_string(screens[i].height) + "x24"});
+    }
+    server->width_ = screens.at(0).width;
+    server->height_ = screens.at(0).height;
+    server->heads_ = {{0, 0, server->width_, server->height_}};
+    server->start(argv, "xvfb.log");
+    return server;
+}
+
 void XServer::start(const std::vector<std::string>& argv, const std::string& log_name) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");

@@ -74,6 +74,12 @@ class XServer {
     // right in this order, tops aligned, and no window manager. Throws
     // std::runtime_error when it does not come up.
     XServer(const XTools& tools, const std::vector<Head>& heads, const std::string& scratch_dir);
+    // Starts Xvfb with an X screen of its own for each of `screens`
+    // (:N.0, :N.1, ...), which no window can move between. The connection
+    // and the screenshots are of the first.
+    static std::unique_ptr<XServer> separate_screens(const XTools& tools,
+                                                     const std::vector<Head>& screens,
+                                                     const std::string& scratch_dir);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -105,6 +111,7 @@ class XServer {
     void xdotool(const std::vector<std::string>& arguments);
 
   private:
+    XServer(const XTools& tools, const std::string& scratch_dir);
     void start(const std::vector<std::string>& argv, const std::string& log_name);
     std::vector<std::string> tool_environment() const;
 

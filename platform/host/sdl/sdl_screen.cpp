@@ -247,14 +247,25 @@ bool SdlScreen::toggle_full_screen() {
 
 bool SdlScreen::move_to_next_display() {
     const int displays = SDL_GetNumVideoDisplays();
-    if (displays < 2) return true;
-    const int next = (current_display() + 1) % displays;
-    if (full_screen_) {
-        enter_full_screen(next);
-    } else {
-        remember_window_size();
-        enter_window(next);
+    const int from = current_display();
+    if (!full_screen_) remember_window_size();
+    const auto go_to = [this](int display) {
+        if (full_screen_) {
+            enter_full_screen(display);
+        } else {
+            enter_window(display);
+        }
+    };
+    // X screens of their own (one X display run as several) are displays
+    // no window can move to: those are passed over, and where there is
+    // none other the picture stays where it was.
+    bool moved = false;
+    for (int step = 1; step < displays && !moved; ++step) {
+        const int next = (from + step) % displays;
+        go_to(next);
+        moved = current_display() == next;
     }
+    if (!moved && displays > 1) go_to(from);
     return window_moved();
 }
 

@@ -131,5 +131,44 @@ TEST_F(NextDisplay, AWindowMovesToTheMiddleOfTheNextDisplay) {
     end_with_status_zero();
 }
 
+// One X display run as two X screens: SDL counts two displays, but no
+// window can move from one to the other. The host key then leaves the
+// picture where it is, whole, in full screen and in a window.
+class SeparateScreens : public OnXvfb {
+  protected:
+    std::unique_ptr<XServer> start_server() override {
+        return XServer::separate_screens(tools, {{640, 480}, {800, 600}}, scratch_dir());
+    }
+};
+
+TEST_F(SeparateScreens, TheHostKeyLeavesThePictureWhereItIs) {
+    TestpatRun testpat(*x, scratch("stderr.txt"));
+    const Geometry screen = x->screen();
+    const auto shows_menu = [&](int row, Geometry window) {
+        return testpat.wait_for_screen([&](const Screenshot& s) {
+            return menu_with_highlight_on(s, row, picture_area(window)) && black_around(s, window);
+        });
+    };
+    ASSERT_TRUE(shows_menu(kExitRow, screen)) << testpat.stderr_text();
+    // What the program shows after a key typed after the host key comes
+    // after whatever the host key did.
+    x->type({"alt+shift+Return", "Down"});
+    EXPECT_TRUE(shows_menu(kFirstPatternRow, screen));
+    EXPECT_EQ(x->geometry(testpat.window()), screen);
+
+    // A window of nine tenths of the screen's 4:3 area, in its middle.
+    const Geometry window{32, 24, 576, 432};
+    x->type({"alt+Return"});
+    EXPECT_TRUE(testpat.wait_for_geometry(window));
+    x->type({"alt+shift+Return", "Up"});
+    EXPECT_TRUE(shows_menu(kExitRow, window));
+    EXPECT_EQ(x->geometry(testpat.window()), window);
+
+    x->type({"Escape"});
+    const auto status = testpat.process().wait_for(2s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+}
+
 }  // namespace
 }  // namespace testpat::e2e
