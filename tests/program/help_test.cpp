@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fresh_run.h"
+#include "support/help_page.h"
 #include "support/session.h"
 #include "text_screen.h"
 
@@ -13,32 +14,6 @@ namespace testpat::testing {
 namespace {
 
 using platform::console::StandardOutput;
-
-struct HelpLine {
-    int column, row;
-    uint8_t colour;
-    std::string_view text;
-};
-constexpr std::array<HelpLine, 18> kHelpLines = {{
-    {3, 1, 5, "Directions:"},
-    {3, 3, 15, "Lissajous Patterns"},
-    {5, 4, 14, "<Rt Arrow> increases the phase rotation by a small amount."},
-    {5, 5, 14, "<Lft Arrow> decreases the phase rotation by a small amount."},
-    {5, 6, 14, "<Up Arrow> increases the phase rotation by an integer amount."},
-    {5, 7, 14, "<Dn Arrow> decreases the phase rotation by an integer amount."},
-    {5, 8, 14, "PgUp and PgDn change the color of the figure."},
-    {5, 9, 14, "Ctl<PgUp> and Ctl<PgDn> change the color of the background."},
-    {5, 11, 6, "Lissajous Pattern 1 uses floating point and connects the points."},
-    {5, 12, 6, "Lissajous Pattern 2 does not use floating point and just puts out points."},
-    {3, 14, 15, "Color Bars #1 shows the combinations of Red, Green, and Blue."},
-    {3, 15, 15, "Color Bars #2 shows the standard 4 bit VGA color pallette."},
-    {3, 17, 15, "Crosshatch and Dot Patterns show how well the monitor is converged."},
-    {5, 18, 14, "PgUp and PgDn change the color of grid lines or dots."},
-    {5, 19, 14, "Ctl<PgUp> and Ctl<PgDn> change the color of the background."},
-    {3, 21, 15, "HV Test challenges the HV Regulation by changing the beam current."},
-    {5, 22, 14, "PgUp and PgDn change the color of the grid lines."},
-    {5, 23, 14, "Ctl<PgUp> and Ctl<PgDn> change the color of the background."},
-}};
 
 // Each line in its own colour on black, on a page cleared to black.
 TextScreen help_screen() {

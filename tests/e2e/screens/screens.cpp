@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "support/help_page.h"
+
 namespace testpat::e2e {
 namespace {
 
@@ -68,32 +70,8 @@ constexpr PrintedLine kPrinted[] = {
     {24, std::string_view("Press F1 for Help.").size(), "help line"},
 };
 
-struct HelpLine {
-    int column;
-    int row;
-    int colour;
-    std::string_view text;
-};
-constexpr HelpLine kHelp[] = {
-    {3, 1, 5, "Directions:"},
-    {3, 3, 15, "Lissajous Patterns"},
-    {5, 4, 14, "<Rt Arrow> increases the phase rotation by a small amount."},
-    {5, 5, 14, "<Lft Arrow> decreases the phase rotation by a small amount."},
-    {5, 6, 14, "<Up Arrow> increases the phase rotation by an integer amount."},
-    {5, 7, 14, "<Dn Arrow> decreases the phase rotation by an integer amount."},
-    {5, 8, 14, "PgUp and PgDn change the color of the figure."},
-    {5, 9, 14, "Ctl<PgUp> and Ctl<PgDn> change the color of the background."},
-    {5, 11, 6, "Lissajous Pattern 1 uses floating point and connects the points."},
-    {5, 12, 6, "Lissajous Pattern 2 does not use floating point and just puts out points."},
-    {3, 14, 15, "Color Bars #1 shows the combinations of Red, Green, and Blue."},
-    {3, 15, 15, "Color Bars #2 shows the standard 4 bit VGA color pallette."},
-    {3, 17, 15, "Crosshatch and Dot Patterns show how well the monitor is converged."},
-    {5, 18, 14, "PgUp and PgDn change the color of grid lines or dots."},
-    {5, 19, 14, "Ctl<PgUp> and Ctl<PgDn> change the color of the background."},
-    {3, 21, 15, "HV Test challenges the HV Regulation by changing the beam current."},
-    {5, 22, 14, "PgUp and PgDn change the color of the grid lines."},
-    {5, 23, 14, "Ctl<PgUp> and Ctl<PgDn> change the color of the background."},
-};
+using testpat::testing::HelpLine;
+using testpat::testing::kHelpLines;
 
 // Pixels of colour number 0 show whatever colour the background is set to.
 uint32_t shown(int colour, int background) {
@@ -132,7 +110,7 @@ Picture menu(int highlighted_entry, bool printed_lines_shown) {
 
 Picture help_page() {
     Picture picture{"help page", {}};
-    for (const HelpLine& line : kHelp)
+    for (const HelpLine& line : kHelpLines)
         add_line(picture, "help line \"" + std::string(line.text) + "\"", line.column, line.row,
                  static_cast<int>(line.text.size()), kPalette[line.colour], kRgbBlack);
     add_blank_rows(picture, {2, 10, 13, 16, 20, 24, 25});
