@@ -315,21 +315,26 @@ bool XServer::pointer_invisible() {
     return invisible;
 }
 
-Screenshot XServer::screenshot() {
-    const std::string path = scratch_dir_ + "/screen.rgb";
-    const auto status = run_tool({tools_.import, "-window", "root", "-depth", "8", "rgb:" + path},
-                                 tool_environment());
+Screenshot take_screenshot(const XTools& tools, const std::vector<std::string>& environment,
+                           const std::string& path, int width, int height) {
+    const auto status =
+        run_tool({tools.import, "-window", "root", "-depth", "8", "rgb:" + path}, environment);
     if (!status || !status->exited() || status->code() != 0)
         throw std::runtime_error("import failed to take a screenshot");
     std::ifstream file(path, std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
-    const size_t count = static_cast<size_t>(width_) * height_;
+    const size_t count = static_cast<size_t>(width) * height;
     if (bytes.size() != count * 3) throw std::runtime_error("screenshot of the wrong size");
-    Screenshot shot{width_, height_, std::vector<uint32_t>(count)};
+    Screenshot shot{width, height, std::vector<uint32_t>(count)};
     for (size_t i = 0; i < count; ++i)
         shot.pixels[i] =
             uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
     return shot;
+}
+
+Screenshot XServer::screenshot() {
+    return take_screenshot(tools_, tool_environment(), scratch_dir_ + "/screen.rgb", width_,
+                           height_);
 }
 
 void XServer::type(const std::vector<std::string>& keys) {

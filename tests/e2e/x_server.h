@@ -65,6 +65,12 @@ struct Screenshot {
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// The root window of the display in `environment`, `width` x `height`,
+// through ImageMagick's import and the raw file `path`. Throws
+// std::runtime_error when import fails or gives a picture of another size.
+Screenshot take_screenshot(const XTools& tools, const std::vector<std::string>& environment,
+                           const std::string& path, int width, int height);
+
 class XServer {
   public:
     // Starts Xvfb with one screen of `width` x `height` at 24 bits and

@@ -4,8 +4,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "screen_area.h"
@@ -52,20 +50,8 @@ std::vector<std::string> LoneXServer::tool_environment() const {
 }
 
 Screenshot LoneXServer::screenshot() {
-    const std::string path = scratch_dir_ + "/lone-screen.rgb";
-    const auto status = run_tool({tools_.import, "-window", "root", "-depth", "8", "rgb:" + path},
-                                 tool_environment());
-    if (!status || !status->exited() || status->code() != 0)
-        throw std::runtime_error("import failed to take a screenshot");
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
-    const size_t count = static_cast<size_t>(kScreenWidth) * kScreenHeight;
-    if (bytes.size() != count * 3) throw std::runtime_error("screenshot of the wrong size");
-    Screenshot shot{kScreenWidth, kScreenHeight, std::vector<uint32_t>(count)};
-    for (size_t i = 0; i < count; ++i)
-        shot.pixels[i] =
-            uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
-    return shot;
+    return take_screenshot(tools_, tool_environment(), scratch_dir_ + "/lone-screen.rgb",
+                           kScreenWidth, kScreenHeight);
 }
 
 void LoneXServer::type(const std::vector<std::string>& keys) {
