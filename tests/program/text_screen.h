@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/menu_page.h"
 #include "vga/adapter.h"
 
 namespace testpat::testing {
@@ -32,29 +33,6 @@ class TextScreen {
 
 // Empty when the screens are equal, else the first differing cell.
 std::string first_difference(const TextScreen& expected, const TextScreen& actual);
-
-// The menu's texts, where the menu puts them.
-inline constexpr std::string_view kTitle = "Tavelinth      V1.1              Orbenske Systems";
-inline constexpr std::string_view kNotice =
-    "(C) Copyright 1995 Orbenske Systems - Monitor Test Pattern Suite";
-inline constexpr std::string_view kNavigate = "Press UP Arrow and DOWN Arrow to navigate the menu.";
-inline constexpr std::string_view kSelect = "Press Enter to make a selection.";
-inline constexpr std::string_view kHelp = "Press F1 for Help.";
-
-struct MenuEntry {
-    int row;
-    std::string_view text;
-};
-inline constexpr std::array<MenuEntry, 8> kEntries = {{
-    {6, "EXIT"},
-    {8, "Lissajous Pattern 1: VGA 640x350x4"},
-    {9, "Lissajous Pattern 2: VGA 640x350x4 (For Slow CPUs)"},
-    {10, "Color Bar Test Pattern #1: VGA 640x480x4"},
-    {11, "Color Bar Test Pattern #2: VGA 640x480x4"},
-    {12, "Cross Hatch Pattern: VGA 640x480x4"},
-    {13, "Dot Pattern: VGA 640x480x4"},
-    {14, "HV Regulation Test"},
-}};
 
 // The menu with entry `selected` highlighted, on blanks of `blank`; the
 // header and instruction lines only when standard output is the console.

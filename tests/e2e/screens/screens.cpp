@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "support/help_page.h"
+#include "support/menu_page.h"
 
 namespace testpat::e2e {
 namespace {
@@ -39,20 +40,7 @@ void add_blank_rows(Picture& picture, const std::vector<int>& rows) {
                                       surely_showing(kTextMode, text_rows(row, row)), kRgbBlack));
 }
 
-struct MenuEntry {
-    int row;
-    std::string_view text;
-};
-constexpr MenuEntry kMenu[] = {
-    {6, "EXIT"},
-    {8, "Lissajous Pattern 1: VGA 640x350x4"},
-    {9, "Lissajous Pattern 2: VGA 640x350x4 (For Slow CPUs)"},
-    {10, "Color Bar Test Pattern #1: VGA 640x480x4"},
-    {11, "Color Bar Test Pattern #2: VGA 640x480x4"},
-    {12, "Cross Hatch Pattern: VGA 640x480x4"},
-    {13, "Dot Pattern: VGA 640x480x4"},
-    {14, "HV Regulation Test"},
-};
+using testpat::testing::kEntries;
 
 // The lines standard output puts on the menu, in the console's own light
 // grey; the maker's notice is one line of 64 characters.
@@ -62,12 +50,11 @@ struct PrintedLine {
     std::string_view what;
 };
 constexpr PrintedLine kPrinted[] = {
-    {2, std::string_view("Tavelinth      V1.1              Orbenske Systems").size(), "title"},
+    {2, static_cast<int>(testpat::testing::kTitle.size()), "title"},
     {3, 64, "maker's notice"},
-    {21, std::string_view("Press UP Arrow and DOWN Arrow to navigate the menu.").size(),
-     "navigation line"},
-    {22, std::string_view("Press Enter to make a selection.").size(), "selection line"},
-    {24, std::string_view("Press F1 for Help.").size(), "help line"},
+    {21, static_cast<int>(testpat::testing::kNavigate.size()), "navigation line"},
+    {22, static_cast<int>(testpat::testing::kSelect.size()), "selection line"},
+    {24, static_cast<int>(testpat::testing::kHelp.size()), "help line"},
 };
 
 using testpat::testing::HelpLine;
@@ -86,15 +73,15 @@ Rect pixels(int left, int top, int right, int bottom) {
 }  // namespace
 
 int menu_row(int entry) {
-    return kMenu[entry].row;
+    return kEntries[entry].row;
 }
 
 Picture menu(int highlighted_entry, bool printed_lines_shown) {
     Picture picture{"menu with entry " + std::to_string(highlighted_entry) + " highlighted", {}};
     for (int entry = 0; entry < 8; ++entry) {
         const bool highlighted = entry == highlighted_entry;
-        add_line(picture, "entry " + std::to_string(entry), 3, kMenu[entry].row,
-                 static_cast<int>(kMenu[entry].text.size()), highlighted ? kRgbBlack : kRgbGreen,
+        add_line(picture, "entry " + std::to_string(entry), 3, kEntries[entry].row,
+                 static_cast<int>(kEntries[entry].text.size()), highlighted ? kRgbBlack : kRgbGreen,
                  highlighted ? kRgbGreen : kRgbBlack);
     }
     for (const PrintedLine& line : kPrinted) {
