@@ -1,7 +1,6 @@
 #include "figure_reference.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,8 +9,9 @@ namespace lissajous_test {
 namespace {
 
 // The double nearest 1.3 is exactly kMantissa / 2^52: its 52 stored
-// fraction bits and the implicit leading one, exponent 0.
-constexpr uint64_t kBits = std::bit_cast<uint64_t>(1.3);
+// fraction bits and the implicit leading one, exponent 0. (The builtin
+// behind std::bit_cast, which not every C++ library offers yet.)
+constexpr uint64_t kBits = __builtin_bit_cast(uint64_t, 1.3);
 static_assert(kBits >> 52 == 1023, "1.3 lies in [1, 2): sign 0, unbiased exponent 0");
 constexpr int64_t kMantissa =
     static_cast<int64_t>((kBits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52));

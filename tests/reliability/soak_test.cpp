@@ -15,10 +15,16 @@ namespace testpat::testing {
 namespace {
 
 long resident_bytes() {
+#ifdef __EMSCRIPTEN__
+    // The program's memory is the module's heap, up to its break; the
+    // process around it is node's.
+    return reinterpret_cast<long>(sbrk(0));
+#else
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 uint64_t picture_hash(const platform::vga::Adapter& adapter) {
