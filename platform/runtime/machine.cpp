@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "runtime/program_end.h"
+#include "vga/scanout.h"
 
 namespace platform::runtime {
 
@@ -56,31 +57,20 @@ bool Machine::key_waiting() {
     return keyboard_.has_code();
 }
 
-// Bit 3 of input status register 1 is set during vertical retrace, and so
-// is bit 0 (display disabled). A program waits for the retrace by polling
-// until the bit changes. Every read gives the bit as it stands, except that a
-// third read in a row of the same value is a poll: it sleeps until the bit
-// changes and gives the new value. The program sees what it would on the
-// hardware, only fewer times, and the host's processor stays idle. A retrace
-// begins when the host has put the visible picture on the display.
+// A poll of the retrace bit waits here: through the retrace on the clock,
+// or for the host to put the picture up at the next vertical blank.
 uint8_t Machine::read_port(uint16_t port) {
-    if (port != kInputStatus1) return 0xff;
-    bool retrace = adapter_.retrace.in_retrace(host_.now());
-    if (retrace != last_retrace_bit_) {
-        same_bit_reads_ = 0;
-    } else if (++same_bit_reads_ >= 2) {
-        if (retrace) {
+    if (port != vga::InputStatus1::kPort) return 0xff;
+    const bool in_retrace = adapter_.retrace.in_retrace(host_.now());
+    return adapter_.status.read(in_retrace, [this](bool waiting_in_retrace) {
+        if (waiting_in_retrace) {
             host_.sleep_until(adapter_.retrace.retrace_end(host_.now()));
         } else {
             present_at_vblank();
         }
-        retrace = !retrace;
-        same_bit_reads_ = 0;
         // Time has passed: what happened meanwhile is acted on, once a wait.
         pump();
-    }
-    last_retrace_bit_ = retrace;
-    return retrace ? 0x09 : 0x00;
+    });
 }
 
 void Machine::pump() {
@@ -88,17 +78,23 @@ void Machine::pump() {
     act_on_events();
 }
 
-host::Picture Machine::picture(vga::BlinkState blink) {
+void Machine::Scanner::scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidth cells) const {
+    vga::scan_out(adapter_, blink, pixels, pitch, cells);
+}
+
+host::PresentRequest Machine::frame(vga::BlinkState blink) {
     const vga::PictureKey key = adapter_.picture_key(blink);
     const bool changed = !presented_once_ || key != last_presented_;
     last_presented_ = key;
     presented_once_ = true;
-    return host::Picture{adapter_, blink, changed};
+    scanner_.blink = blink;
+    return host::PresentRequest{host::PictureShape::of(adapter_.mode()), changed,
+                                adapter_.retrace.blanks(), adapter_.palette.get(0), &scanner_};
 }
 
 void Machine::present_at_vblank() {
     const vga::BlinkState blink = adapter_.blink_state(host_.now());
-    const vga::TimePoint vblank = host_.present_at_vblank(picture(blink));
+    const vga::TimePoint vblank = host_.present_at_vblank(frame(blink));
     adapter_.retrace.vblank_at(vblank);
     ++vblanks_;
 }
@@ -112,7 +108,7 @@ void Machine::wait_for_input() {
         const auto phase = 8 * adapter_.retrace.frame_period();
         wake_at = vga::TimePoint{(now.time_since_epoch() / phase + 1) * phase};
     }
-    host_.wait_events(picture(adapter_.blink_state(now)), *this, wake_at);
+    host_.wait_events(frame(adapter_.blink_state(now)), *this, wake_at);
     act_on_events();
 }
 

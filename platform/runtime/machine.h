@@ -26,8 +26,6 @@ namespace platform::runtime {
 
 class Machine final : private host::EventSink {
   public:
-    static constexpr uint16_t kInputStatus1 = 0x3da;
-
     Machine(host::Host& host, console::StandardOutput output);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -67,7 +65,8 @@ class Machine final : private host::EventSink {
     void on_close() override;
     void on_display_lost(const std::string& reason) override;
 
-    host::Picture picture(vga::BlinkState blink);
+    // The frame to hand the host, with the blink phases to draw it in.
+    host::PresentRequest frame(vga::BlinkState blink);
     void present_at_vblank();
     void wait_for_input();
     void act_on_events();
@@ -81,8 +80,17 @@ class Machine final : private host::EventSink {
     graphics::Graphics graphics_;
     console::StandardOutput output_;
 
-    bool last_retrace_bit_ = false;
-    int same_bit_reads_ = 0;
+    // Scans the adapter for the host, in the blink phases of the frame.
+    class Scanner final : public host::PictureScanner {
+      public:
+        explicit Scanner(const vga::Adapter& adapter) : adapter_(adapter) {}
+        void scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidth cells) const override;
+        vga::BlinkState blink;
+
+      private:
+        const vga::Adapter& adapter_;
+    };
+    Scanner scanner_{adapter_};
     vga::PictureKey last_presented_{};
     bool presented_once_ = false;
     uint64_t vblanks_ = 0;

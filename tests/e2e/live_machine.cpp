@@ -28,10 +28,10 @@ std::chrono::microseconds cpu_time() {
 
 Clock::time_point wait_for_retrace(platform::runtime::Machine& machine) {
     using platform::runtime::Machine;
-    while ((machine.read_port(Machine::kInputStatus1) & 0x08) == 0) {
+    while ((machine.read_port(platform::vga::InputStatus1::kPort) & 0x08) == 0) {
     }
     const Clock::time_point seen = Clock::now();
-    while ((machine.read_port(Machine::kInputStatus1) & 0x08) != 0) {
+    while ((machine.read_port(platform::vga::InputStatus1::kPort) & 0x08) != 0) {
     }
     return seen;
 }

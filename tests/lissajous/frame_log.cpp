@@ -7,9 +7,9 @@ namespace lissajous_test {
 FrameLog::FrameLog(testpat::testing::Session& session,
                    std::function<bool(uint64_t frame)> keep_pages) {
     const auto& graphics = session.machine.graphics();
-    session.host.observe([this, &graphics, keep = std::move(keep_pages)](
-                             uint64_t frame, const platform::host::Picture& picture) {
-        const auto& adapter = picture.adapter;
+    session.host.observe([this, &session, &graphics, keep = std::move(keep_pages)](
+                             uint64_t frame, const platform::host::PresentRequest&) {
+        const auto& adapter = session.adapter();
         Shot shot;
         shot.frame = frame;
         shot.spell = graphics.counters().initgraphs;

@@ -147,8 +147,8 @@ TEST(Chart2, SecondVisitShowsTheSamePicture) {
     s.host.type_at(10, keys::character('x'));
     s.host.type_at(12, keys::kEnter);
     Image first(640, 480);
-    s.host.observe([&](uint64_t frame, const platform::host::Picture& picture) {
-        if (frame == 8) first = Image::visible(picture.adapter);
+    s.host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
+        if (frame == 8) first = Image::visible(s.adapter());
     });
     EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);  // waiting in the second visit
     const Image second = Image::visible(s.adapter());

@@ -199,11 +199,11 @@ TEST(Grids, EveryKeyCode) {
         // its picture is on the display from the next frame.
         int mismatches = 0;
         uint64_t first_mismatch = 0;
-        s.host.observe([&](uint64_t frame, const platform::host::Picture& shown) {
+        s.host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
             if (frame < 2 || frame > script.size() + 1) return;
             const auto [l, b] = colours[frame - 2];
-            if (Image::visible(shown.adapter) == pictures[l] &&
-                shown.adapter.palette.get(0) == Palette::kDefault[b])
+            if (Image::visible(s.adapter()) == pictures[l] &&
+                s.adapter().palette.get(0) == Palette::kDefault[b])
                 return;
             if (mismatches++ == 0) first_mismatch = frame;
         });

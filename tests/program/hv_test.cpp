@@ -49,11 +49,11 @@ struct Display {
     void watch(Session& s) {
         picture_on_frame.assign(1, 0);
         background_on_frame.assign(1, 0);
-        s.host.observe([this](uint64_t, const platform::host::Picture& shown) {
-            Image now = Image::visible(shown.adapter);
+        s.host.observe([this, &s](uint64_t, const platform::host::PresentRequest&) {
+            Image now = Image::visible(s.adapter());
             if (pictures.empty() || !(now == pictures.back())) pictures.push_back(std::move(now));
             picture_on_frame.push_back(pictures.size() - 1);
-            background_on_frame.push_back(shown.adapter.palette.get(0));
+            background_on_frame.push_back(s.adapter().palette.get(0));
         });
     }
     const Image& on(int frame) const { return pictures[picture_on_frame[frame]]; }

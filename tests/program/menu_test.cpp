@@ -136,8 +136,8 @@ TEST(Menu, EveryOtherKeyCode) {
     s.host.type_at(frame, keys::kEscape);
     // The menu acts on the key typed at frame f before the next frame.
     std::vector<int> shown(script.size() + 2, -2);
-    s.host.observe([&](uint64_t f, const platform::host::Picture& picture) {
-        if (f < shown.size()) shown[f] = highlighted_entry(picture.adapter);
+    s.host.observe([&](uint64_t f, const platform::host::PresentRequest&) {
+        if (f < shown.size()) shown[f] = highlighted_entry(s.adapter());
     });
     EXPECT_EQ(run_fresh(s).reason, EndReason::Returned);
     for (size_t n = 0; n < script.size(); ++n)

@@ -59,8 +59,8 @@ void run_episodes(uint64_t seed, uint64_t key_target) {
     while (stats.keys < key_target) {
         Session session;
         ProgramInvariants invariants;
-        session.host.observe([&](uint64_t frame, const platform::host::Picture& shown) {
-            invariants.check(frame, shown);
+        session.host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
+            invariants.check(frame, session.adapter());
         });
         std::vector<uint64_t> key_frames;
         auto type = [&](uint64_t at, BiosKey key) {

@@ -58,14 +58,14 @@ TEST(Soak, TenThousandVisitsStartFromTheDefaultsWithFlatMemory) {
     int mismatches = 0, checked = 0;
     long resident_early = 0;
     int visits_seen = 0;
-    session.host.observe([&](uint64_t at, const platform::host::Picture& shown) {
+    session.host.observe([&](uint64_t at, const platform::host::PresentRequest&) {
         const auto visit = first_picture_frame.find(at);
         if (visit == first_picture_frame.end()) return;
         ++visits_seen;
         if (visits_seen == 1000) resident_early = resident_bytes();
         const int entry = visit->second;
         if (entry <= 2) return;  // the figures keep their phase from visit to visit
-        const uint64_t hash = picture_hash(shown.adapter);
+        const uint64_t hash = picture_hash(session.adapter());
         if (first_visit_picture[entry] == 0) {
             first_visit_picture[entry] = hash;
         } else {

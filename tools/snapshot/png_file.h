@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "vga/scanout.h"
+#include "vga/frame.h"
 
 namespace testpat::tools {
 

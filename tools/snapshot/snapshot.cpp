@@ -17,7 +17,6 @@
 #include "program_run.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
-#include "vga/scanout.h"
 
 namespace {
 
@@ -60,8 +59,8 @@ int main(int argc, char** argv) {
     for (const auto& scripted : *keys)
         host.type_at(scripted.frame, scripted.key);
     platform::vga::Frame picture;
-    host.observe([&](uint64_t frame, const platform::host::Picture& shown) {
-        if (frame == at_frame) platform::vga::scan_out(shown.adapter, shown.blink, picture);
+    host.observe([&](uint64_t frame, const platform::host::PresentRequest& shown) {
+        if (frame == at_frame) shown.scan_into(picture);
     });
     host.set_frame_limit(at_frame);
     host.close_when_script_ends(false);

@@ -31,9 +31,9 @@ class SdlHost final : public Host {
 
     TimePoint now() override;
     void sleep_until(TimePoint t) override;
-    TimePoint present_at_vblank(const Picture& picture) override;
+    TimePoint present_at_vblank(const PresentRequest& frame) override;
     void poll_events(EventSink& sink) override;
-    void wait_events(const Picture& picture, EventSink& sink,
+    void wait_events(const PresentRequest& frame, EventSink& sink,
                      std::optional<TimePoint> wake_at) override;
     void wake() override;
 
@@ -44,7 +44,7 @@ class SdlHost final : public Host {
     void handle_window(const SDL_WindowEvent& window, EventSink& sink, bool& for_program);
     bool deliver_display_lost(EventSink& sink);
 
-    bool draw(const Picture& picture);
+    bool draw(const PresentRequest& frame);
     // The renderer waits for vertical blanks exactly when the display paces.
     void follow_pacing() { screen_.set_vsync(pacer_.display_paces()); }
     void trust_display() {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "host/sdl/video_drivers.h"
-#include "vga/scanout.h"
 
 namespace platform::host::sdl {
 
@@ -144,16 +143,14 @@ bool SdlScreen::make_texture(int width, int height) {
     return true;
 }
 
-bool SdlScreen::draw(const Picture& picture) {
-    const vga::Mode mode = picture.adapter.mode();
-    const vga::ModeTiming timing = vga::timing(mode);
-    if (!make_texture(timing.width, timing.height)) return false;
-    if (picture.changed || !holds_picture_ || held_mode_ != mode) {
+bool SdlScreen::draw(const PresentRequest& frame) {
+    const vga::Mode mode = frame.shape.mode;
+    if (!make_texture(frame.shape.width, frame.shape.height)) return false;
+    if (frame.changed || !holds_picture_ || held_mode_ != mode) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-        vga::scan_out(picture.adapter, picture.blink, static_cast<vga::Rgb*>(pixels),
-                      pitch / static_cast<int>(sizeof(vga::Rgb)));
+        frame.scan_into(static_cast<Rgb*>(pixels), pitch / static_cast<int>(sizeof(Rgb)));
         SDL_UnlockTexture(texture_);
         held_mode_ = mode;
         holds_picture_ = true;

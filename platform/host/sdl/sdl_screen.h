@@ -36,9 +36,9 @@ class SdlScreen {
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
 
-    // Puts `picture` in the back buffer: scanned out afresh when it changed
-    // or the texture does not hold it. False, with SDL's error, on failure.
-    bool draw(const Picture& picture);
+    // Puts `frame` in the back buffer: scanned afresh when it changed or the
+    // texture does not hold it. False, with SDL's error, on failure.
+    bool draw(const PresentRequest& frame);
     void present() { SDL_RenderPresent(renderer_); }
     // The texture's content was lost (render targets or device reset).
     void forget_picture() { holds_picture_ = false; }
