@@ -1,0 +1,92 @@
+// Calls into the page: each is a line of JavaScript over Module.page, the
+// object web/page.js hands the module.
+#include "host/web/page.h"
+
+#include <emscripten/emscripten.h>
+
+// clang-format off
+EM_JS(void, testpat_page_attach, (void* host), { Module.page.attach(host); });
+EM_JS(void, testpat_page_detach, (), { Module.page.detach(); });
+EM_JS(int, testpat_page_width, (), { return Module.page.canvas.width; });
+EM_JS(int, testpat_page_height, (), { return Module.page.canvas.height; });
+EM_JS(int, testpat_page_hidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(int, testpat_page_take_redraw, (), { return Module.page.takeRedraw() ? 1 : 0; });
+EM_JS(void, testpat_page_draw, (const void* rgba, int width, int height, int x, int y, int w, int h), {
+    Module.page.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h);
+});
+EM_JS(int, testpat_page_wants_own_size, (), { return Module.page.ownSize ? 1 : 0; });
+EM_JS(void, testpat_page_count_pass, (double pass, int new_picture), {
+    Module.page.countPass(pass, new_picture !== 0);
+});
+EM_JS(void, testpat_page_log_key, (double pass, int word), { Module.page.logKey(pass, word); });
+EM_ASYNC_JS(int, testpat_page_next_animation_frame, (), {
+    return await Module.page.nextAnimationFrame() ? 1 : 0;
+});
+EM_ASYNC_JS(void, testpat_page_sleep, (double ms), {
+    await new Promise(resolve => setTimeout(resolve, ms));
+});
+EM_ASYNC_JS(void, testpat_page_wait_input, (double ms), { await Module.page.waitInput(ms); });
+EM_JS(void, testpat_page_ended, (int status, const char* message), {
+    Module.page.ended(status, UTF8ToString(message));
+});
+EM_JS(int, testpat_page_wants_start_again, (), { return Module.page.wantsStartAgain() ? 1 : 0; });
+EM_JS(void, testpat_page_start_again, (), { Module.page.startAgain(); });
+// clang-format on
+
+namespace platform::host::web {
+
+void page_attach(WebHost* host) {
+    testpat_page_attach(host);
+}
+void page_detach() {
+    testpat_page_detach();
+}
+int page_width() {
+    return testpat_page_width();
+}
+int page_height() {
+    return testpat_page_height();
+}
+bool page_hidden() {
+    return testpat_page_hidden() != 0;
+}
+bool page_take_redraw() {
+    return testpat_page_take_redraw() != 0;
+}
+void page_draw(const uint32_t* rgba, int width, int height, int x, int y, int w, int h) {
+    testpat_page_draw(rgba, width, height, x, y, w, h);
+}
+bool page_wants_own_size() {
+    return testpat_page_wants_own_size() != 0;
+}
+void page_count_pass(uint64_t pass, bool new_picture) {
+    testpat_page_count_pass(static_cast<double>(pass), new_picture ? 1 : 0);
+}
+void page_log_key(uint64_t pass, uint16_t word) {
+    testpat_page_log_key(static_cast<double>(pass), word);
+}
+bool page_next_animation_frame() {
+    return testpat_page_next_animation_frame() != 0;
+}
+void page_sleep(double ms) {
+    testpat_page_sleep(ms);
+}
+void page_wait_input(double ms) {
+    testpat_page_wait_input(ms);
+}
+void page_ended(int status, const char* message) {
+    testpat_page_ended(status, message);
+}
+
+}  // namespace platform::host::web
+
+namespace platform::host::web {
+
+bool page_wants_start_again() {
+    return testpat_page_wants_start_again() != 0;
+}
+void page_start_again() {
+    testpat_page_start_again();
+}
+
+}  // namespace platform::host::web

@@ -1,0 +1,151 @@
+#include "host/web/web_host.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "host/sdl/picture_placement.h"
+#include "host/web/browser_keys.h"
+#include "host/web/page.h"
+
+namespace platform::host::web {
+
+namespace {
+
+// The DAC's 0xRRGGBB as a canvas's RGBA bytes, opaque.
+uint32_t canvas_pixel(Rgb rgb) {
+    return 0xff000000u | (rgb & 0xff) << 16 | (rgb & 0xff00) | (rgb >> 16 & 0xff);
+}
+
+double milliseconds(Duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+}  // namespace
+
+WebHost::WebHost() {
+    page_attach(this);
+}
+
+WebHost::~WebHost() {
+    page_detach();
+}
+
+TimePoint WebHost::now() {
+    return std::chrono::steady_clock::now();
+}
+
+void WebHost::sleep_until(TimePoint t) {
+    const Duration left = t - now();
+    if (left > Duration::zero()) page_sleep(milliseconds(left));
+}
+
+void WebHost::prepare(const PresentRequest& frame) {
+    mode_ = frame.shape.mode;
+    frame.scan_into(scanned_);
+    rgba_.resize(scanned_.pixels.size());
+    std::transform(scanned_.pixels.begin(), scanned_.pixels.end(), rgba_.begin(), canvas_pixel);
+}
+
+void WebHost::draw_prepared() {
+    const int width = page_width();
+    const int height = page_height();
+    sdl::Rect to{(width - scanned_.width) / 2, (height - scanned_.height) / 2, scanned_.width,
+                 scanned_.height};
+    if (!page_wants_own_size()) to = sdl::place_picture(width, height, mode_).destination;
+    page_draw(rgba_.data(), scanned_.width, scanned_.height, to.x, to.y, to.width, to.height);
+    canvas_current_ = true;
+}
+
+TimePoint WebHost::present_at_vblank(const PresentRequest& frame) {
+    if (frame.changed) canvas_current_ = false;
+    const bool redraw = page_take_redraw() || !canvas_current_;
+    if (!page_hidden()) {
+        if (redraw) prepare(frame);
+        if (page_next_animation_frame()) {
+            if (redraw) draw_prepared();
+            page_count_pass(++passes_, frame.changed);
+            return now();
+        }
+    }
+    // No one can see it: the mode's clock paces, and nothing is drawn until
+    // the tab is shown again.
+    const TimePoint vblank = frame.blanks.next_after(now());
+    sleep_until(vblank);
+    page_count_pass(++passes_, frame.changed);
+    return vblank;
+}
+
+bool WebHost::deliver(EventSink& sink) {
+    if (events_.empty()) return false;
+    while (!events_.empty()) {
+        const Event event = events_.front();
+        events_.pop_front();
+        if (event.ctrl_break) {
+            sink.on_ctrl_break();
+        } else {
+            page_log_key(passes_, event.key.word());
+            sink.on_key(event.key);
+        }
+    }
+    return true;
+}
+
+void WebHost::poll_events(EventSink& sink) {
+    deliver(sink);
+}
+
+void WebHost::wait_events(const PresentRequest& frame, EventSink& sink,
+                          std::optional<TimePoint> wake_at) {
+    if (frame.changed) canvas_current_ = false;
+    bool redraw = page_take_redraw() || !canvas_current_;
+    for (;;) {
+        if (redraw && !page_hidden()) {
+            prepare(frame);
+            draw_prepared();
+        }
+        if (deliver(sink)) return;
+        double wait_ms = -1;  // until something happens
+        if (wake_at) {
+            const Duration left = *wake_at - now();
+            if (left <= Duration::zero()) return;
+            wait_ms = milliseconds(left);
+        }
+        page_wait_input(wait_ms);
+        redraw = page_take_redraw() || !canvas_current_;
+    }
+}
+
+KeyMeaning::Kind WebHost::key_down(std::string_view code, console::ShiftState shifts, bool repeat) {
+    const auto usage = usage_of_code(code);
+    if (!usage) return KeyMeaning::Kind::Nothing;
+    const KeyMeaning meaning = key_meaning(*usage, shifts);
+    // The keyboard's repeat types the key again; it does not break again.
+    if (meaning.kind == KeyMeaning::Kind::Key) events_.push_back({false, meaning.key});
+    if (meaning.kind == KeyMeaning::Kind::CtrlBreak && !repeat) events_.push_back({true, {}});
+    return meaning.kind;
+}
+
+void WebHost::show(const vga::Frame& picture, vga::Mode mode) {
+    mode_ = mode;
+    scanned_ = picture;
+    rgba_.resize(scanned_.pixels.size());
+    std::transform(scanned_.pixels.begin(), scanned_.pixels.end(), rgba_.begin(), canvas_pixel);
+    draw_prepared();
+}
+
+}  // namespace platform::host::web
+
+// The page's key handler: the shift states are bits (1 Shift, 2 Ctrl, 4 Alt
+// or AltGr, 8 Caps Lock, 16 Num Lock); gives KeyMeaning::Kind.
+extern "C" EMSCRIPTEN_KEEPALIVE int testpat_key_down(platform::host::web::WebHost* host,
+                                                     const char* code, int shifts, int repeat) {
+    platform::console::ShiftState state;
+    state.shift = shifts & 1;
+    state.ctrl = shifts & 2;
+    state.alt = shifts & 4;
+    state.caps_lock = shifts & 8;
+    state.num_lock = shifts & 16;
+    return static_cast<int>(host->key_down(code, state, repeat != 0));
+}
