@@ -1,0 +1,262 @@
+// testpat's page: the canvas the web host draws on, the keys it hands over,
+// full screen, and a fresh start after the program ends.
+//
+// The module (testpat.js) calls into `page` (platform/host/web/page.cpp);
+// the page calls the module's testpat_key_down for every key press.
+'use strict';
+
+(() => {
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const note = document.getElementById('note');
+  const windowNote = note.textContent;
+  const context = canvas.getContext('2d', { alpha: false });
+  // The picture at the mode's own resolution, before placing.
+  const source = document.createElement('canvas');
+  const sourceContext = source.getContext('2d', { alpha: false });
+
+  // What key_meaning says a key is (host/key_meaning.h).
+  const Kind = { Nothing: 0, Key: 1, CtrlBreak: 2, ToggleFullScreen: 3, NextDisplay: 4 };
+
+  const params = new URLSearchParams(location.search);
+
+  let module = null;   // the running instance
+  let host = 0;        // its web host, while the program runs
+  let ended = false;
+  let startAgainWanted = false;
+  let redraw = true;
+  let lastPlace = '';
+  let wakeUp = null;
+  let fullScreenAsked = false;
+
+  // For the curious and the tests: what the host has done so far.
+  const stats = {};
+  function resetStats() {
+    Object.assign(stats, {
+      passes: 0,          // vertical blanks the machine waited for
+      newPictures: 0,     // passes that were handed a new picture
+      pictures: 0,        // pictures drawn on the canvas
+      firstPicture: null, // ms from navigation to the first picture
+      keys: [],           // [pass, BIOS word] of the latest keys taken
+    });
+  }
+  resetStats();
+  window.testpat = { stats, get ended() { return ended; } };
+
+  function wake() {
+    if (wakeUp) wakeUp();
+  }
+
+  // The canvas's backing store in device pixels, so one canvas pixel is one
+  // pixel of the display.
+  function fitCanvas(width, height) {
+    if (width < 1 || height < 1 || (canvas.width === width && canvas.height === height)) return;
+    canvas.width = width;
+    canvas.height = height;
+    redraw = true;
+    lastPlace = '';
+    wake();
+  }
+  function fitToLayout() {
+    const box = canvas.getBoundingClientRect();
+    fitCanvas(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
+  }
+  const sizes = new ResizeObserver(([entry]) => {
+    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (box) {
+      fitCanvas(box.inlineSize, box.blockSize);
+    } else {
+      fitToLayout();
+    }
+  });
+  try {
+    sizes.observe(canvas, { box: 'device-pixel-content-box' });
+  } catch (error) {
+    sizes.observe(canvas);
+  }
+  fitToLayout();
+
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) redraw = true;
+    wake();
+  });
+
+  const page = {
+    canvas,
+    ownSize: params.get('scale') === '1',
+
+    attach(pointer) {
+      host = pointer;
+    },
+    detach() {
+      host = 0;
+    },
+    takeRedraw() {
+      const wanted = redraw;
+      redraw = false;
+      return wanted;
+    },
+
+    draw(rgba, width, height, x, y, w, h) {
+      if (source.width !== width || source.height !== height) {
+        source.width = width;
+        source.height = height;
+      }
+      const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      sourceContext.putImageData(new ImageData(pixels, width, height), 0, 0);
+      const place = [x, y, w, h].join();
+      if (place !== lastPlace) {
+        context.fillStyle = '#000';
+        context.fillRect(0, 0, canvas.width, canvas.height);
+        lastPlace = place;
+      }
+      context.imageSmoothingEnabled = false;
+      context.drawImage(source, 0, 0, width, height, x, y, w, h);
+      stats.pictures++;
+      if (stats.firstPicture === null) stats.firstPicture = performance.now();
+    },
+    countPass(pass, newPicture) {
+      stats.passes = pass;
+      if (newPicture) stats.newPictures++;
+    },
+    logKey(pass, word) {
+      stats.keys.push([pass, word]);
+      if (stats.keys.length > 256) stats.keys.shift();
+    },
+
+    nextAnimationFrame() {
+      return new Promise((resolve) => {
+        if (document.hidden) {
+          resolve(false);
+          return;
+        }
+        const hidden = () => {
+          if (!document.hidden) return;
+          cancelAnimationFrame(frame);
+          done(false);
+        };
+        const done = (shown) => {
+          document.removeEventListener('visibilitychange', hidden);
+          resolve(shown);
+        };
+        const frame = requestAnimationFrame(() => done(true));
+        document.addEventListener('visibilitychange', hidden);
+      });
+    },
+    waitInput(ms) {
+      return new Promise((resolve) => {
+        const timer = ms >= 0 ? setTimeout(() => finish(), ms) : 0;
+        const finish = () => {
+          clearTimeout(timer);
+          if (wakeUp === finish) wakeUp = null;
+          resolve();
+        };
+        wakeUp = finish;
+      });
+    },
+
+    ended(status, message) {
+      ended = true;
+      const how = message || (status === 0 ? 'testpat has ended.' : `testpat ended with status ${status}.`);
+      note.textContent = `${how} Press any key to start it again.`;
+      note.classList.remove('window-only');
+    },
+    wantsStartAgain() {
+      return startAgainWanted;
+    },
+    startAgain() {
+      setTimeout(start, 0);
+    },
+  };
+
+  function start() {
+    ended = false;
+    startAgainWanted = false;
+    host = 0;
+    redraw = true;
+    lastPlace = '';
+    resetStats();
+    note.textContent = windowNote;
+    note.classList.add('window-only');
+    module = {
+      page,
+      print: (line) => console.log(line),
+      printErr: (line) => console.error(line),
+    };
+    createTestpat(module).catch((error) => {
+      note.textContent = `testpat could not start: ${error}`;
+      console.error(error);
+    });
+  }
+
+  // Full screen, and with it the whole keyboard where the browser lets a
+  // page have it (Keyboard Lock): Esc and Ctrl+PgUp/PgDn then reach testpat.
+  function askForFullScreen() {
+    fullScreenAsked = true;
+    if (!document.fullscreenElement && stage.requestFullscreen) {
+      stage.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+    }
+  }
+  function toggleFullScreen() {
+    fullScreenAsked = true;
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else {
+      askForFullScreen();
+    }
+  }
+  document.addEventListener('fullscreenchange', () => {
+    const keyboard = navigator.keyboard;
+    if (!keyboard || !keyboard.lock) return;
+    if (document.fullscreenElement) {
+      keyboard.lock().catch(() => {});
+    } else {
+      keyboard.unlock();
+    }
+  });
+
+  function shiftBits(event) {
+    return (event.shiftKey ? 1 : 0) |
+      (event.ctrlKey ? 2 : 0) |
+      (event.altKey || event.getModifierState('AltGraph') ? 4 : 0) |
+      (event.getModifierState('CapsLock') ? 8 : 0) |
+      (event.getModifierState('NumLock') ? 16 : 0);
+  }
+
+  function askToStartAgain() {
+    startAgainWanted = true;
+    wake();
+  }
+
+  window.addEventListener('keydown', (event) => {
+    if (event.metaKey) return;  // the system's own keys
+    if (ended) {
+      event.preventDefault();
+      if (!event.repeat) askToStartAgain();
+      return;
+    }
+    if (!host) return;
+    const kind = module.ccall('testpat_key_down', 'number',
+      ['number', 'string', 'number', 'number'],
+      [host, event.code, shiftBits(event), event.repeat ? 1 : 0]);
+    if (kind === Kind.Nothing) return;
+    // Every key the PC reports is the program's: no scrolling, no help page.
+    event.preventDefault();
+    if (kind === Kind.ToggleFullScreen) {
+      if (!event.repeat) toggleFullScreen();
+    } else if (!fullScreenAsked) {
+      askForFullScreen();
+    }
+    wake();
+  }, { capture: true });
+
+  canvas.addEventListener('pointerdown', () => {
+    if (ended) {
+      askToStartAgain();
+    } else if (!fullScreenAsked) {
+      askForFullScreen();
+    }
+  });
+
+  start();
+})();
