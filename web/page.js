@@ -37,7 +37,7 @@
       newPictures: 0,     // passes that were handed a new picture
       pictures: 0,        // pictures drawn on the canvas
       firstPicture: null, // ms from navigation to the first picture
-      keys: [],           // [pass, BIOS word] of the latest keys taken
+      keys: [],           // [pass, BIOS word, idle] of the latest keys taken
     });
   }
   resetStats();
@@ -119,8 +119,8 @@
       stats.passes = pass;
       if (newPicture) stats.newPictures++;
     },
-    logKey(pass, word) {
-      stats.keys.push([pass, word]);
+    logKey(pass, word, idle) {
+      stats.keys.push([pass, word, idle]);
       if (stats.keys.length > 256) stats.keys.shift();
     },
 

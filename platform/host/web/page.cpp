@@ -18,7 +18,9 @@ EM_JS(int, testpat_page_wants_own_size, (), { return Module.page.ownSize ? 1 : 0
 EM_JS(void, testpat_page_count_pass, (double pass, int new_picture), {
     Module.page.countPass(pass, new_picture !== 0);
 });
-EM_JS(void, testpat_page_log_key, (double pass, int word), { Module.page.logKey(pass, word); });
+EM_JS(void, testpat_page_log_key, (double pass, int word, int idle), {
+    Module.page.logKey(pass, word, idle !== 0);
+});
 EM_ASYNC_JS(int, testpat_page_next_animation_frame, (), {
     return await Module.page.nextAnimationFrame() ? 1 : 0;
 });
@@ -62,8 +64,8 @@ bool page_wants_own_size() {
 void page_count_pass(uint64_t pass, bool new_picture) {
     testpat_page_count_pass(static_cast<double>(pass), new_picture ? 1 : 0);
 }
-void page_log_key(uint64_t pass, uint16_t word) {
-    testpat_page_log_key(static_cast<double>(pass), word);
+void page_log_key(uint64_t pass, uint16_t word, bool idle) {
+    testpat_page_log_key(static_cast<double>(pass), word, idle ? 1 : 0);
 }
 bool page_next_animation_frame() {
     return testpat_page_next_animation_frame() != 0;

@@ -28,9 +28,10 @@ bool page_wants_own_size();
 // to w x h device pixels with nearest-neighbour sampling, black around it.
 void page_draw(const uint32_t* rgba, int width, int height, int x, int y, int w, int h);
 // For the page's statistics: pass number `pass` (from 1) is done, and was
-// handed a new picture or not; a key went to the machine after `pass`.
+// handed a new picture or not; a key went to the machine after `pass`,
+// while the program waited for one (idle) or between two passes.
 void page_count_pass(uint64_t pass, bool new_picture);
-void page_log_key(uint64_t pass, uint16_t word);
+void page_log_key(uint64_t pass, uint16_t word, bool idle);
 
 // Waits for the next animation frame; false when the tab became hidden
 // before one came.

@@ -77,7 +77,7 @@ TimePoint WebHost::present_at_vblank(const PresentRequest& frame) {
     return vblank;
 }
 
-bool WebHost::deliver(EventSink& sink) {
+bool WebHost::deliver(EventSink& sink, bool idle) {
     if (events_.empty()) return false;
     while (!events_.empty()) {
         const Event event = events_.front();
@@ -85,7 +85,7 @@ bool WebHost::deliver(EventSink& sink) {
         if (event.ctrl_break) {
             sink.on_ctrl_break();
         } else {
-            page_log_key(passes_, event.key.word());
+            page_log_key(passes_, event.key.word(), idle);
             sink.on_key(event.key);
         }
     }
@@ -93,7 +93,7 @@ bool WebHost::deliver(EventSink& sink) {
 }
 
 void WebHost::poll_events(EventSink& sink) {
-    deliver(sink);
+    deliver(sink, false);
 }
 
 void WebHost::wait_events(const PresentRequest& frame, EventSink& sink,
@@ -105,7 +105,7 @@ void WebHost::wait_events(const PresentRequest& frame, EventSink& sink,
             prepare(frame);
             draw_prepared();
         }
-        if (deliver(sink)) return;
+        if (deliver(sink, true)) return;
         double wait_ms = -1;  // until something happens
         if (wake_at) {
             const Duration left = *wake_at - now();

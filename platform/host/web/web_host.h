@@ -55,7 +55,8 @@ class WebHost final : public Host {
     // Scans the frame and makes it ready to draw.
     void prepare(const PresentRequest& frame);
     void draw_prepared();
-    bool deliver(EventSink& sink);
+    // Hands the keys over; `idle`: the program waits for one.
+    bool deliver(EventSink& sink, bool idle);
 
     struct Event {
         bool ctrl_break = false;
