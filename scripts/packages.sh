@@ -5,10 +5,14 @@
 # To build and run testpat.
 TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev console-setup-linux
     hershey-fonts-data)
-# To build and run the whole test suite, end-to-end tests included.
+# To build the page (scripts/web): Debian's emscripten, and node to run it.
+TESTPAT_WEB_PACKAGES=(cmake make console-setup-linux hershey-fonts-data emscripten)
+# To build and run the whole test suite, end-to-end and browser tests
+# included (the in-process suite for the browser builds GoogleTest from
+# Debian's sources).
 TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
-    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils emscripten chromium)
 
 testpat_ensure_packages() {
     local missing=()
@@ -31,4 +35,26 @@ testpat_ensure_packages() {
 
 testpat_jobs() {
     nproc 2>/dev/null || echo 2
+}
+
+# Debian's emscripten runs its tools on node with the modules Debian
+# installs under /usr/share/nodejs; a node that is not Debian's own does not
+# look there.
+testpat_emscripten_env() {
+    export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+}
+
+# The browser tests' node modules (tests/web/package.json, locked), from
+# the npm registry into build/node; puppeteer-core drives the system's
+# Chromium and downloads no browser.
+testpat_ensure_node_modules() {
+    local top=$1
+    local into="$top/build/node"
+    mkdir -p "$into"
+    if ! cmp -s "$top/tests/web/package-lock.json" "$into/package-lock.json" ||
+        [ ! -d "$into/node_modules" ]; then
+        cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$into/"
+        echo "Installing the browser tests' node modules" >&2
+        (cd "$into" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    fi
 }
