@@ -38,6 +38,7 @@
       pictures: 0,        // pictures drawn on the canvas
       firstPicture: null, // ms from navigation to the first picture
       keys: [],           // [pass, BIOS word, idle] of the latest keys taken
+      waiting: false,     // whether the program waits for a key
     });
   }
   resetStats();
@@ -122,6 +123,10 @@
     logKey(pass, word, idle) {
       stats.keys.push([pass, word, idle]);
       if (stats.keys.length > 256) stats.keys.shift();
+    },
+
+    setWaiting(waiting) {
+      stats.waiting = waiting;
     },
 
     nextAnimationFrame() {

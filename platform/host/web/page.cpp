@@ -31,6 +31,7 @@ EM_ASYNC_JS(void, testpat_page_wait_input, (double ms), { await Module.page.wait
 EM_JS(void, testpat_page_ended, (int status, const char* message), {
     Module.page.ended(status, UTF8ToString(message));
 });
+EM_JS(void, testpat_page_set_waiting, (int waiting), { Module.page.setWaiting(waiting !== 0); });
 EM_JS(int, testpat_page_wants_start_again, (), { return Module.page.wantsStartAgain() ? 1 : 0; });
 EM_JS(void, testpat_page_start_again, (), { Module.page.startAgain(); });
 // clang-format on
@@ -84,6 +85,9 @@ void page_ended(int status, const char* message) {
 
 namespace platform::host::web {
 
+void page_set_waiting(bool waiting) {
+    testpat_page_set_waiting(waiting ? 1 : 0);
+}
 bool page_wants_start_again() {
     return testpat_page_wants_start_again() != 0;
 }

@@ -32,6 +32,8 @@ void page_draw(const uint32_t* rgba, int width, int height, int x, int y, int w,
 // while the program waited for one (idle) or between two passes.
 void page_count_pass(uint64_t pass, bool new_picture);
 void page_log_key(uint64_t pass, uint16_t word, bool idle);
+// The program waits for a key (or no longer does).
+void page_set_waiting(bool waiting);
 
 // Waits for the next animation frame; false when the tab became hidden
 // before one came.

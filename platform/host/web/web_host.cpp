@@ -98,6 +98,13 @@ void WebHost::poll_events(EventSink& sink) {
 
 void WebHost::wait_events(const PresentRequest& frame, EventSink& sink,
                           std::optional<TimePoint> wake_at) {
+    page_set_waiting(true);
+    wait_for_input(frame, sink, wake_at);
+    page_set_waiting(false);
+}
+
+void WebHost::wait_for_input(const PresentRequest& frame, EventSink& sink,
+                             std::optional<TimePoint> wake_at) {
     if (frame.changed) canvas_current_ = false;
     bool redraw = page_take_redraw() || !canvas_current_;
     for (;;) {

@@ -54,6 +54,8 @@ class WebHost final : public Host {
   private:
     // Scans the frame and makes it ready to draw.
     void prepare(const PresentRequest& frame);
+    void wait_for_input(const PresentRequest& frame, EventSink& sink,
+                        std::optional<TimePoint> wake_at);
     void draw_prepared();
     // Hands the keys over; `idle`: the program waits for one.
     bool deliver(EventSink& sink, bool idle);
