@@ -71,9 +71,10 @@ const keyNames = {
   Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown', Space: 'Space',
 };
 
-// Types one key of a snapshot script ("Down", "Ctrl+PgUp", "h") and waits
-// until the machine has taken it and, in an animated pattern, one more pass
-// is done, so every key lands in a pass of its own.
+// Types one key of a snapshot script ("Down", "Ctrl+PgUp", "h", "H" with
+// Shift) and waits until the machine has taken it and one more pass is
+// done or the program waits for a key, so every key lands in a pass of its
+// own.
 async function typeKey(page, name) {
   let before = await stats(page);
   // The first pass after a wait for a key has no frame of its own on the
@@ -84,14 +85,17 @@ async function typeKey(page, name) {
     before = await stats(page);
   }
   const ctrl = name.startsWith('Ctrl+');
-  const key = keyNames[ctrl ? name.slice(5) : name] ?? name;
-  if (ctrl) await page.keyboard.down('Control');
+  const shift = /^[A-Z]$/.test(name);  // a capital letter, typed with Shift
+  const key = shift ? `Key${name}` : keyNames[ctrl ? name.slice(5) : name] ?? name;
+  const modifier = ctrl ? 'Control' : shift ? 'Shift' : null;
+  if (modifier) await page.keyboard.down(modifier);
   await page.keyboard.press(key);
-  if (ctrl) await page.keyboard.up('Control');
+  if (modifier) await page.keyboard.up(modifier);
   await page.waitForFunction((n) => testpat.stats.keys.length > n || testpat.ended,
     {}, before.keys.length);
   const after = await stats(page);
-  if (after.passes > 0) await waitForPasses(page, after.passes + 1);
+  await page.waitForFunction((n) => testpat.stats.passes > n || testpat.stats.waiting ||
+    testpat.ended, { timeout: 60000 }, after.passes);
 }
 
 // Types a snapshot key script: keys, and "+N" to let N passes go by.
