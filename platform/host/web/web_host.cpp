@@ -18,8 +18,11 @@ uint32_t canvas_pixel(Rgb rgb) {
     return 0xff000000u | (rgb & 0xff) << 16 | (rgb & 0xff00) | (rgb >> 16 & 0xff);
 }
 
+// Whole milliseconds, rounded up: a page's timers take whole milliseconds
+// and drop the rest, and a wait that ends early would hand the program a
+// vertical blank still to come.
 double milliseconds(Duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
+    return static_cast<double>(std::chrono::ceil<std::chrono::milliseconds>(d).count());
 }
 
 }  // namespace
@@ -37,8 +40,8 @@ TimePoint WebHost::now() {
 }
 
 void WebHost::sleep_until(TimePoint t) {
-    const Duration left = t - now();
-    if (left > Duration::zero()) page_sleep(milliseconds(left));
+    for (Duration left = t - now(); left > Duration::zero(); left = t - now())
+        page_sleep(milliseconds(left));
 }
 
 void WebHost::prepare(const PresentRequest& frame) {
