@@ -1,0 +1,108 @@
+// Pacing in the browser, counted in the page: in Lissajous pattern 1 one
+// pass per animation frame, each with a new picture; in a hidden tab the
+// mode's own clock at most, and the page's thread mostly asleep.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const web = require('./support.js');
+
+let browser;
+let site;
+before(async () => {
+  browser = await web.launch();
+  site = await web.startSite();
+});
+after(async () => {
+  await browser?.close();
+  site?.close();
+});
+
+// Counts the page's animation frames and the host's passes over `ms`.
+function countOver(page, ms) {
+  return page.evaluate((ms) => new Promise((resolve) => {
+    const start = { ...testpat.stats };
+    let frames = 0;
+    const began = performance.now();
+    const count = () => {
+      if (performance.now() - began >= ms) {
+        resolve({ frames, passes: testpat.stats.passes - start.passes,
+          newPictures: testpat.stats.newPictures - start.newPictures,
+          seconds: (performance.now() - began) / 1000 });
+        return;
+      }
+      ++frames;
+      requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+  }), ms);
+}
+
+async function busyMilliseconds(client) {
+  const { metrics } = await client.send('Performance.getMetrics');
+  return 1000 * metrics.find((m) => m.name === 'TaskDuration').value;
+}
+
+async function startLissajous(page) {
+  await web.typeScript(page, 'Down Enter');
+  await web.waitForPasses(page, 10);
+}
+
+test('Lissajous 1: one pass and one new picture per animation frame', async () => {
+  const page = await web.openTestpat(browser, site.url);
+  try {
+    await startLissajous(page);
+    const counted = await countOver(page, 2000);
+    assert.ok(counted.frames >= 50 * counted.seconds, `only ${counted.frames} animation frames`);
+    // The counter's frame and the host's share each animation frame; at
+    // the window's two ends one may fall on either side.
+    assert.ok(Math.abs(counted.passes - counted.frames) <= 1, JSON.stringify(counted));
+    assert.equal(counted.newPictures, counted.passes, JSON.stringify(counted));
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await web.closeTestpat(page);
+  }
+});
+
+test('a hidden tab runs on the mode clock at most and sleeps', async () => {
+  const page = await web.openTestpat(browser, site.url);
+  try {
+    await startLissajous(page);
+    const client = await page.createCDPSession();
+    await client.send('Performance.enable');
+
+    // Visible, for comparison.
+    let busy = await busyMilliseconds(client);
+    const shown = await countOver(page, 2000);
+    const busyShown = (await busyMilliseconds(client) - busy) / (1000 * shown.seconds);
+
+    // Another tab in front hides this one.
+    const front = await page.browserContext().newPage();
+    await front.bringToFront();
+    await page.waitForFunction(() => document.hidden);
+    const clock = () => page.evaluate(() => [performance.now(), testpat.stats.passes]);
+    busy = await busyMilliseconds(client);
+    const [began, passesBefore] = await clock();
+    await web.sleep(3000);
+    const [ended, passesAfter] = await clock();
+    const seconds = (ended - began) / 1000;
+    const passes = passesAfter - passesBefore;
+    const busyHidden = (await busyMilliseconds(client) - busy) / (1000 * seconds);
+    console.log(`shown: ${(shown.passes / shown.seconds).toFixed(1)} passes/s, busy ` +
+      `${(100 * busyShown).toFixed(2)} %; hidden: ${(passes / seconds).toFixed(1)} passes/s, ` +
+      `busy ${(100 * busyHidden).toFixed(2)} %`);
+    // 640x350 runs at 70.09 Hz.
+    assert.ok(passes <= 70.09 * seconds + 1, `${passes} passes in ${seconds} s hidden`);
+    assert.ok(busyHidden <= Math.max(busyShown, 0.02), `busy ${busyHidden} hidden, ${busyShown} shown`);
+
+    // Shown again, it is paced by animation frames and drawn again.
+    await page.bringToFront();
+    await page.waitForFunction(() => !document.hidden);
+    const again = await countOver(page, 1000);
+    assert.ok(Math.abs(again.passes - again.frames) <= 1, JSON.stringify(again));
+    assert.equal(again.newPictures, again.passes);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await web.closeTestpat(page);
+  }
+});
