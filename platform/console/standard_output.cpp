@@ -16,15 +16,27 @@ StandardOutput StandardOutput::for_descriptor(int fd) {
 }
 
 void StandardOutput::write(std::string_view bytes, AnsiConsoleDevice& device) {
-    switch (kind_) {
-        case Kind::Console:
-            device.write(bytes);
-            return;
-        case Kind::Capture:
-            captured_.append(bytes);
-            return;
-        case Kind::Descriptor:
-            break;
+    if (kind_ == Kind::Console) {
+        device.write(bytes);
+        return;
+    }
+    pending_.append(bytes);
+    size_t whole = pending_.size() / kRedirectedBlock * kRedirectedBlock;
+    if (whole == 0) return;
+    emit(std::string_view(pending_).substr(0, whole));
+    pending_.erase(0, whole);
+}
+
+void StandardOutput::flush() {
+    if (pending_.empty()) return;
+    emit(pending_);
+    pending_.clear();
+}
+
+void StandardOutput::emit(std::string_view bytes) {
+    if (kind_ == Kind::Capture) {
+        captured_.append(bytes);
+        return;
     }
     while (!broken_ && !bytes.empty()) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());

@@ -27,17 +27,23 @@ class StandardOutput {
     Kind kind() const { return kind_; }
     bool is_console() const { return kind_ == Kind::Console; }
 
-    // A closed pipe or a full disk loses the output, never the program.
+    // The console gets the bytes at once; a file or pipe in whole blocks,
+    // and the rest at flush(). A closed pipe or a full disk loses the
+    // output, never the program.
     void write(std::string_view bytes, AnsiConsoleDevice& device);
+    void flush();
+    // What a redirected output has received so far.
     const std::string& captured() const { return captured_; }
     bool broken() const { return broken_; }
 
   private:
     StandardOutput(Kind kind, int fd) : kind_(kind), fd_(fd) {}
+    void emit(std::string_view bytes);
 
     Kind kind_;
     int fd_;
     bool broken_ = false;
+    std::string pending_;  // less than a block
     std::string captured_;
 };
 
