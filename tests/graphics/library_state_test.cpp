@@ -142,7 +142,7 @@ TEST_F(LibraryTest, DetectChoosesTheDriversHighestMode) {
 TEST_F(LibraryTest, TheFirstRegistrationStaysInForce) {
     using platform::graphics::DriverMode;
     static constexpr DriverMode kOnlyHigh[] = {{VGAHI, Mode::Graphics640x480}};
-    static const bgi_driver_image kOther{"OTHER", VGA, kOnlyHigh};
+    static const bgi_driver_image kOther{VGA, kOnlyHigh};
     for (const bool ours_first : {true, false}) {
         testpat::testing::ActiveSession fresh_session;
         const platform::vga::Adapter& fresh = fresh_session.machine.adapter();
