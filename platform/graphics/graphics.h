@@ -46,7 +46,7 @@ struct DrawingState {
 struct Library {
     static constexpr int kFontSlots = SMALL_FONT + 1;
 
-    explicit Library(vga::Adapter& adapter) : adapter(adapter) {}
+    explicit Library(vga::Adapter& on) : adapter(on) {}
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
