@@ -145,7 +145,6 @@ TEST_F(LibraryTest, TheFirstRegistrationStaysInForce) {
     static const bgi_driver_image kOther{VGA, kOnlyHigh};
     for (const bool ours_first : {true, false}) {
         testpat::testing::ActiveSession fresh_session;
-        const platform::vga::Adapter& fresh = fresh_session.machine.adapter();
         const platform::graphics::Library& fresh_library = fresh_session.machine.graphics();
         registerbgidriver(ours_first ? EGAVGA_driver : kOther);
         for (int i = 0; i < 3; ++i)
