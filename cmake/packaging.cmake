@@ -1,6 +1,6 @@
 # A Debian package of the installed files: `cpack -G DEB` in a build folder.
 set(CPACK_PACKAGE_NAME testpat)
-set(CPACK_PACKAGE_VENDOR "Orbenske Systems")
+set(CPACK_PACKAGE_VENDOR "The testpat project")
 set(CPACK_PACKAGE_CONTACT "testpat maintainers <maintainers@users.noreply.c-seed-ce8f66ee.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Full-screen test patterns for checking a colour monitor")
 set(CPACK_PACKAGE_DESCRIPTION
