@@ -34,7 +34,13 @@ for library in libsdl2-2.0-0 libc6 libstdc++6; do
     [[ "$depends" == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/testpat ./usr/bin/testpat16 ./usr/share/man/man1/testpat.1.gz; do
+for file in ./usr/bin/testpat ./usr/bin/testpat16 ./usr/share/man/man1/testpat.1.gz \
+    ./usr/share/doc/testpat/copyright; do
     [[ "$contents" == *"$file"* ]] || fail "the package lacks $file"
+done
+# The terms of both fonts compiled into the binaries travel with them.
+terms=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/testpat/copyright)
+for words in "originally created by Dr." "A. V. Hershey" "James Hurt" "Dmitry Bolkhovityanov"; do
+    [[ "$terms" == *"$words"* ]] || fail "the copyright file lacks \"$words\""
 done
 echo "installed and packaged: $(basename "$deb"), Depends: $depends"
