@@ -35,9 +35,13 @@ for library in libsdl2-2.0-0 libc6 libstdc++6; do
 done
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/testpat ./usr/bin/testpat16 ./usr/share/man/man1/testpat.1.gz \
-    ./usr/share/doc/testpat/copyright; do
+    ./usr/share/doc/testpat/copyright ./usr/share/doc/testpat/changelog.gz; do
     [[ "$contents" == *"$file"* ]] || fail "the package lacks $file"
 done
+# The changelog's latest entry is this version.
+version=$(dpkg-deb -f "$deb" Version)
+latest=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/testpat/changelog.gz | gzip -dc | head -n 1)
+[[ "$latest" == "testpat ($version) "* ]] || fail "the changelog's latest entry is not $version: $latest"
 # The terms of both fonts compiled into the binaries travel with them.
 terms=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/testpat/copyright)
 for words in "originally created by Dr." "A. V. Hershey" "James Hurt" "Dmitry Bolkhovityanov"; do
