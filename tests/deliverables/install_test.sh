@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installation puts both binaries, the man pages and the desktop entry in
-# their usual places, and CPack makes a Debian package that declares its
-# run-time dependencies.
+# Installation puts both binaries, the man pages, the desktop entry and the
+# icon in their usual places, and CPack makes a Debian package that declares
+# its run-time dependencies.
 set -u
 build=$1
 scratch=$(mktemp -d)
@@ -10,11 +10,14 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/usr" >/dev/null || fail "cmake --install failed"
 for file in bin/testpat bin/testpat16 share/man/man1/testpat.1.gz share/man/man1/testpat16.1.gz \
-    share/applications/testpat.desktop; do
+    share/applications/testpat.desktop share/icons/hicolor/scalable/apps/testpat.svg \
+    share/icons/hicolor/48x48/apps/testpat.png; do
     [ -f "$scratch/usr/$file" ] || fail "$file is not installed"
 done
 [ -x "$scratch/usr/bin/testpat" ] && [ -x "$scratch/usr/bin/testpat16" ] || fail "binaries not executable"
 grep -q '^Exec=testpat$' "$scratch/usr/share/applications/testpat.desktop" || fail "desktop entry"
+grep -q '^Icon=testpat$' "$scratch/usr/share/applications/testpat.desktop" ||
+    fail "the desktop entry does not name testpat's own icon"
 if command -v man >/dev/null; then
     page=$(MANWIDTH=200 man -l "$scratch/usr/share/man/man1/testpat.1.gz" 2>/dev/null)
     for word in "Alt+Shift+Enter" "EXIT STATUS" "255" "SDL_VIDEODRIVER" "PgUp"; do
