@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct TilingCase {
     std::vector<std::string> rows;
     size_t rects;  // the fewest a band-and-run cut can give
 };
+
+void PrintTo(const TilingCase& tiling, std::ostream* os) {
+    *os << tiling.name;
+}
 
 class PictureRects : public testing::TestWithParam<TilingCase> {};
 
