@@ -1,5 +1,7 @@
 #include "runtime/machine.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -41,6 +43,7 @@ Machine::Machine(host::Host& host, console::StandardOutput output)
       graphics_(adapter_),
       output_(std::move(output)) {
     vectors_.set(console::InterruptVectors::kCtrlBreak, &start_up_ctrl_break);
+    output_.wait_for_readers_with(this);
     // The display has just finished a retrace: the program's first wait for
     // one sees the next vertical blank, at which its picture is shown.
     adapter_.retrace.vblank_at(host_.now() - adapter_.retrace.retrace_length());
@@ -127,7 +130,20 @@ void Machine::on_display_lost(const std::string& reason) {
     if (display_lost_.empty()) display_lost_ = reason.empty() ? "the display was lost" : reason;
 }
 
+bool Machine::wait_writable(int fd) {
+    // Slices short enough that an end is acted on at once to a person.
+    constexpr int kSliceMs = 100;
+    for (;;) {
+        if (ending_ || close_pending_ || !display_lost_.empty() || termination_requested_)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, kSliceMs) != 0) return true;
+        host_.poll_events(*this);
+    }
+}
+
 void Machine::act_on_events() {
+    ending_ = close_pending_ || !display_lost_.empty() || termination_requested_;
     if (close_pending_) end_run(EndReason::PowerOff, 0);
     if (!display_lost_.empty()) end_run(EndReason::DisplayLost, 1, display_lost_);
     if (termination_requested_.exchange(false)) end_run(EndReason::Terminated, 143);

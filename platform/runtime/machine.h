@@ -25,7 +25,7 @@
 
 namespace platform::runtime {
 
-class Machine final : private host::EventSink {
+class Machine final : private host::EventSink, private console::StandardOutput::ReaderWait {
   public:
     Machine(host::Host& host, console::StandardOutput output);
     Machine(const Machine&) = delete;
@@ -63,6 +63,10 @@ class Machine final : private host::EventSink {
     uint64_t vblanks() const { return vblanks_; }
 
   private:
+    // ReaderWait: standard output's pipe is full. The host's events are
+    // taken meanwhile, so the window's close or SIGTERM still ends the run.
+    bool wait_writable(int fd) override;
+
     // EventSink
     void on_key(console::BiosKey key) override;
     void on_ctrl_break() override;
@@ -99,6 +103,7 @@ class Machine final : private host::EventSink {
     bool presented_once_ = false;
     uint64_t vblanks_ = 0;
 
+    bool ending_ = false;  // the run ends: nothing waits for anything now
     bool close_pending_ = false;
     bool break_pending_ = false;
     std::string display_lost_;
