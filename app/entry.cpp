@@ -16,6 +16,7 @@
 #include "runtime/machine.h"
 #include "runtime/run.h"
 #include "runtime/signal_watcher.h"
+#include "runtime/standard_descriptors.h"
 
 // The program's main, under the name the run time calls it.
 int dos_main(int argc, char* argv[], char* env[]);
@@ -32,6 +33,7 @@ void say(const std::string& line) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    platform::runtime::open_closed_standard_descriptors();
     // A closed pipe on standard output loses the output, not the program.
     std::signal(SIGPIPE, SIG_IGN);
     // Before SDL starts any thread, so every thread has the signals blocked.
@@ -68,6 +70,11 @@ int main(int argc, char* argv[]) {
     tracing.reset();
     host.reset();
 
+    // A termination signal that came while the program was leaving (its
+    // last output waiting for a reader) still ends the process as one.
+    if (signals.termination_signal() != 0 &&
+        (result.reason == EndReason::Returned || result.reason == EndReason::Exited))
+        result.reason = EndReason::Terminated;
     switch (result.reason) {
         case EndReason::Returned:
         case EndReason::Exited:

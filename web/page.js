@@ -11,12 +11,14 @@
   const note = document.getElementById('note');
   const windowNote = note.textContent;
   const context = canvas.getContext('2d', { alpha: false });
-  // The picture at the mode's own resolution, before placing.
-  const source = document.createElement('canvas');
-  const sourceContext = source.getContext('2d', { alpha: false });
 
   // What key_meaning says a key is (host/key_meaning.h).
-  const Kind = { Nothing: 0, Key: 1, CtrlBreak: 2, ToggleFullScreen: 3, NextDisplay: 4 };
+  const Kind = { Nothing: 0, Key: 1, CtrlBreak: 2, ToggleFullScreen: 3, NextDisplay: 4,
+    NextPresentation: 5 };
+  // How the picture is laid on the canvas (host/web/page.h): ?scale=fill,
+  // integer or stretch, as the host does on a display, or 1 for one pixel to
+  // a pixel.
+  const presentations = { fill: 0, integer: 1, stretch: 2, 1: 3 };
 
   const params = new URLSearchParams(location.search);
 
@@ -84,7 +86,7 @@
 
   const page = {
     canvas,
-    ownSize: params.get('scale') === '1',
+    presentation: presentations[params.get('scale')] ?? presentations.fill,
 
     attach(pointer) {
       host = pointer;
@@ -98,21 +100,19 @@
       return wanted;
     },
 
-    draw(rgba, width, height, x, y, w, h) {
-      if (source.width !== width || source.height !== height) {
-        source.width = width;
-        source.height = height;
-      }
-      const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-      sourceContext.putImageData(new ImageData(pixels, width, height), 0, 0);
-      const place = [x, y, w, h].join();
+    // The picture comes scaled to its place: the canvas takes it pixel for
+    // pixel.
+    draw(rgba, x, y, width, height) {
+      const place = [x, y, width, height].join();
       if (place !== lastPlace) {
         context.fillStyle = '#000';
         context.fillRect(0, 0, canvas.width, canvas.height);
         lastPlace = place;
       }
-      context.imageSmoothingEnabled = false;
-      context.drawImage(source, 0, 0, width, height, x, y, w, h);
+      if (width > 0 && height > 0) {
+        const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+        context.putImageData(new ImageData(pixels, width, height), x, y);
+      }
       stats.pictures++;
       if (stats.firstPicture === null) stats.firstPicture = performance.now();
     },

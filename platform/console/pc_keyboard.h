@@ -20,6 +20,7 @@ namespace platform::console {
 
 // The usages of the keys that mean more than a word in the buffer.
 namespace usage {
+inline constexpr uint16_t kS = 0x16;
 inline constexpr uint16_t kEnter = 0x28;
 inline constexpr uint16_t kScrollLock = 0x47;
 inline constexpr uint16_t kPause = 0x48;

@@ -6,7 +6,9 @@
 // a key: it calls the Ctrl-Break interrupt. The host's keys:
 //   Alt+Enter        full screen <-> window
 //   Alt+Shift+Enter  move the picture to the next display (round to the first)
-// Both are Alt+Enter to the BIOS, a key the program never acts on.
+//   Alt+S            the next presentation: fill, integer, stretch
+// Alt+Enter and Alt+S are keys the program never acts on: the BIOS gives
+// them as 0 and a scan code (1C, 1F) that is none of the program's codes.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@ struct KeyMeaning {
         CtrlBreak,         // the Ctrl-Break interrupt
         ToggleFullScreen,  // host: full screen or window
         NextDisplay,       // host: show the picture on the next display
+        NextPresentation,  // host: lay the picture on the display the next way
     };
     Kind kind = Kind::Nothing;
     console::BiosKey key{};

@@ -1,10 +1,14 @@
 #include "runtime/machine.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
-#include "runtime/program_end.h"
+#include <conio.h>
+#include <dos.h>
+
 #include "vga/scanout.h"
 
 namespace platform::runtime {
@@ -29,16 +33,17 @@ ActiveMachine::~ActiveMachine() {
 }
 
 void start_up_ctrl_break() {
-    throw ProgramEnd{EndReason::Interrupted, 130, ""};
+    end_run(EndReason::Interrupted, 130);
 }
 
 Machine::Machine(host::Host& host, console::StandardOutput output)
     : host_(host),
-      console_(adapter_.text),
+      console_{adapter_.text},
       ansi_(adapter_.text),
       graphics_(adapter_),
       output_(std::move(output)) {
     vectors_.set(console::InterruptVectors::kCtrlBreak, &start_up_ctrl_break);
+    output_.wait_for_readers_with(this);
     // The display has just finished a retrace: the program's first wait for
     // one sees the next vertical blank, at which its picture is shown.
     adapter_.retrace.vblank_at(host_.now() - adapter_.retrace.retrace_length());
@@ -125,10 +130,23 @@ void Machine::on_display_lost(const std::string& reason) {
     if (display_lost_.empty()) display_lost_ = reason.empty() ? "the display was lost" : reason;
 }
 
+bool Machine::wait_writable(int fd) {
+    // Slices short enough that an end is acted on at once to a person.
+    constexpr int kSliceMs = 100;
+    for (;;) {
+        if (ending_ || close_pending_ || !display_lost_.empty() || termination_requested_)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, kSliceMs) != 0) return true;
+        host_.poll_events(*this);
+    }
+}
+
 void Machine::act_on_events() {
-    if (close_pending_) throw ProgramEnd{EndReason::PowerOff, 0, ""};
-    if (!display_lost_.empty()) throw ProgramEnd{EndReason::DisplayLost, 1, display_lost_};
-    if (termination_requested_.exchange(false)) throw ProgramEnd{EndReason::Terminated, 143, ""};
+    ending_ = close_pending_ || !display_lost_.empty() || termination_requested_;
+    if (close_pending_) end_run(EndReason::PowerOff, 0);
+    if (!display_lost_.empty()) end_run(EndReason::DisplayLost, 1, display_lost_);
+    if (termination_requested_.exchange(false)) end_run(EndReason::Terminated, 143);
     if (break_requested_.exchange(false)) break_pending_ = true;
     if (break_pending_) {
         break_pending_ = false;
@@ -138,3 +156,35 @@ void Machine::act_on_events() {
 }
 
 }  // namespace platform::runtime
+
+// What the libraries ask of the machine they run on.
+namespace platform::graphics {
+Library& running_library() {
+    return runtime::active_machine().graphics();
+}
+void exit_program(int status, std::string_view text) {
+    runtime::Machine& machine = runtime::active_machine();
+    machine.write_standard_output(text);
+    runtime::end_run(runtime::EndReason::Exited, status);
+}
+}  // namespace platform::graphics
+
+namespace platform::console {
+TextConsole& running_console() {
+    return runtime::active_machine().console();
+}
+InterruptVectors& running_vectors() {
+    return runtime::active_machine().vectors();
+}
+}  // namespace platform::console
+
+// The BIOS and port calls of <conio.h> and <dos.h> wait on the host.
+int16_t getch() {
+    return platform::runtime::active_machine().read_key_code();
+}
+int16_t kbhit() {
+    return platform::runtime::active_machine().key_waiting() ? 1 : 0;
+}
+uint8_t inportb(uint16_t portid) {
+    return platform::runtime::active_machine().read_port(portid);
+}

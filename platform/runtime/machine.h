@@ -20,11 +20,12 @@
 #include "console/text_console.h"
 #include "graphics/graphics.h"
 #include "host/host.h"
+#include "runtime/program_end.h"
 #include "vga/adapter.h"
 
 namespace platform::runtime {
 
-class Machine final : private host::EventSink {
+class Machine final : private host::EventSink, private console::StandardOutput::ReaderWait {
   public:
     Machine(host::Host& host, console::StandardOutput output);
     Machine(const Machine&) = delete;
@@ -34,13 +35,16 @@ class Machine final : private host::EventSink {
     vga::Adapter& adapter() { return adapter_; }
     const vga::Adapter& adapter() const { return adapter_; }
     console::TextConsole& console() { return console_; }
+    const console::TextConsole& console() const { return console_; }
     console::Keyboard& keyboard() { return keyboard_; }
     console::InterruptVectors& vectors() { return vectors_; }
-    graphics::Graphics& graphics() { return graphics_; }
+    graphics::Library& graphics() { return graphics_; }
+    const graphics::Library& graphics() const { return graphics_; }
     console::StandardOutput& standard_output() { return output_; }
     const console::StandardOutput& standard_output() const { return output_; }
-    // Bytes the program wrote to standard output, after its buffering.
+    // Bytes the program wrote to standard output; flushed at the run's end.
     void write_standard_output(std::string_view bytes) { output_.write(bytes, ansi_); }
+    void flush_standard_output() { output_.flush(); }
 
     // getch, kbhit and inportb.
     uint8_t read_key_code();
@@ -59,6 +63,10 @@ class Machine final : private host::EventSink {
     uint64_t vblanks() const { return vblanks_; }
 
   private:
+    // ReaderWait: standard output's pipe is full. The host's events are
+    // taken meanwhile, so the window's close or SIGTERM still ends the run.
+    bool wait_writable(int fd) override;
+
     // EventSink
     void on_key(console::BiosKey key) override;
     void on_ctrl_break() override;
@@ -77,7 +85,7 @@ class Machine final : private host::EventSink {
     console::AnsiConsoleDevice ansi_;
     console::Keyboard keyboard_;
     console::InterruptVectors vectors_;
-    graphics::Graphics graphics_;
+    graphics::Library graphics_;
     console::StandardOutput output_;
 
     // Scans the adapter for the host, in the blink phases of the frame.
@@ -95,6 +103,7 @@ class Machine final : private host::EventSink {
     bool presented_once_ = false;
     uint64_t vblanks_ = 0;
 
+    bool ending_ = false;  // the run ends: nothing waits for anything now
     bool close_pending_ = false;
     bool break_pending_ = false;
     std::string display_lost_;

@@ -1,6 +1,7 @@
 // The C library's stdout, sent to the machine's standard output for the
-// length of a run: unbuffered on the console, in 512-byte blocks when
-// redirected, as the DOS run time had it. Everything the process writes to
+// length of a run, unbuffered: the machine's standard output does the
+// buffering, so what the platform writes there itself (the graphics
+// library's last words) keeps its place. Everything the process writes to
 // stdout meanwhile goes there too. How depends on the C library.
 #pragma once
 

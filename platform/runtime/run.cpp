@@ -8,7 +8,7 @@ namespace platform::runtime {
 
 RunResult run_program(Machine& machine, ProgramMain program, const std::vector<std::string>& args) {
     ActiveMachine active(machine);
-    machine.console().take_attribute_from_screen();
+    console::take_attribute_from_screen(machine.console());
 
     std::vector<std::string> storage = args.empty() ? std::vector<std::string>{"testpat"} : args;
     std::vector<char*> argv;

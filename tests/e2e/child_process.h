@@ -30,6 +30,10 @@ class ChildProcess {
         std::string stdout_path = "/dev/null";
         std::string stderr_path = "/dev/null";
         int pass_fd = -1;  // handed to the program as descriptor 3
+        // Standard output instead of stdout_path: this descriptor of the
+        // test's, or (kClosed) none at all.
+        int stdout_fd = -1;
+        static constexpr int kClosed = -2;
     };
 
     explicit ChildProcess(const Options& options);  // throws std::runtime_error

@@ -70,10 +70,12 @@ TEST_F(Testpat, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow) {
     std::set<uint32_t> colours(last_screen.pixels.begin(), last_screen.pixels.end());
     EXPECT_EQ(colours, (std::set<uint32_t>{kBlack, kGreen, kLightGrey}));
 
+    // A window no smaller than the picture: on this screen as large as it,
+    // but with the pointer over it.
     x->type({"alt+Return"});
     const auto windowed = [&] {
         const Geometry g = x->geometry(*window);
-        return g.width < kScreenWidth && g.height < kScreenHeight && g.width * 3 == g.height * 4;
+        return !x->pointer_invisible() && g.width == kScreenWidth && g.height == kScreenHeight;
     };
     for (int i = 0; i < 100 && !windowed(); ++i)
         std::this_thread::sleep_for(20ms);

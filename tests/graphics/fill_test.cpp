@@ -20,8 +20,8 @@ class FillTest : public GraphicsTest {
         enter(VGAHI);
         // A backdrop that is neither colour shows what the fill left alone.
         adapter.pixels.fill(0, kBackdrop);
-        graphics.setcolor(kOutline);
-        graphics.setfillstyle(SOLID_FILL, kFill);
+        setcolor(kOutline);
+        setfillstyle(SOLID_FILL, kFill);
     }
     void fill(const std::vector<Pixel>& polygon) {
         std::vector<int16_t> xy;
@@ -29,7 +29,7 @@ class FillTest : public GraphicsTest {
             xy.push_back(static_cast<int16_t>(p.x));
             xy.push_back(static_cast<int16_t>(p.y));
         }
-        graphics.fillpoly(static_cast<int16_t>(polygon.size()), xy.data());
+        fillpoly(static_cast<int16_t>(polygon.size()), xy.data());
     }
 };
 
@@ -60,8 +60,8 @@ TEST_F(FillTest, BoxCoversItsInclusiveRectangleWithTheOutlineOnItsEdges) {
 }
 
 TEST_F(FillTest, OneColourBoxIsSolidUpToItsEdges) {
-    graphics.setcolor(5);
-    graphics.setfillstyle(SOLID_FILL, 5);
+    setcolor(5);
+    setfillstyle(SOLID_FILL, 5);
     fill({{100, 100}, {150, 100}, {150, 140}, {100, 140}, {100, 100}});
     for (int y = 99; y <= 141; ++y) {
         for (int x = 99; x <= 151; ++x) {
@@ -107,7 +107,7 @@ TEST_F(FillTest, PolygonsFillTheirInteriorByTheEvenOddRule) {
 }
 
 TEST_F(FillTest, EmptyFillUsesColourZero) {
-    graphics.setfillstyle(EMPTY_FILL, kFill);
+    setfillstyle(EMPTY_FILL, kFill);
     fill({{10, 10}, {20, 10}, {20, 20}, {10, 20}});
     EXPECT_EQ(adapter.pixels.get(0, 15, 15), 0);
     EXPECT_EQ(adapter.pixels.get(0, 10, 15), kOutline);

@@ -32,10 +32,10 @@ Picture page_picture(const platform::vga::Adapter& adapter, int page) {
 }
 
 void GraphicsTest::enter(int16_t mode) {
-    graphics.register_driver(EGAVGA_driver);
+    registerbgidriver(EGAVGA_driver);
     int16_t driver = VGA;
-    graphics.initgraph(&driver, &mode, "");
-    ASSERT_TRUE(graphics.initialised()) << "initgraph gave " << driver;
+    initgraph(&driver, &mode, "");
+    ASSERT_TRUE(library.initialised) << "initgraph gave " << driver;
 }
 
 }  // namespace testpat::graphics_testing

@@ -1,5 +1,6 @@
-// What the graphics tests share: a library over its own adapter, pictures
-// of pixel pages, and a comparison that says where two pictures differ.
+// What the graphics tests share: the library of a machine of their own,
+// called as the program calls it, pictures of pixel pages, and a comparison
+// that says where two pictures differ.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "support/session.h"
 #include "vga/adapter.h"
 
 namespace testpat::graphics_testing {
@@ -38,8 +40,9 @@ class GraphicsTest : public ::testing::Test {
     void enter(int16_t mode);
     Picture page(int p) const { return page_picture(adapter, p); }
 
-    platform::vga::Adapter adapter;
-    platform::graphics::Graphics graphics{adapter};
+    testpat::testing::ActiveSession session;
+    platform::vga::Adapter& adapter = session.machine.adapter();
+    const platform::graphics::Library& library = session.machine.graphics();
 };
 
 }  // namespace testpat::graphics_testing

@@ -28,13 +28,13 @@ Picture expected_line(Picture picture, const Segment& s, uint8_t colour) {
 class LineTest : public GraphicsTest {
   protected:
     void draw(const Segment& s) {
-        graphics.line(static_cast<int16_t>(s.x1), static_cast<int16_t>(s.y1),
-                      static_cast<int16_t>(s.x2), static_cast<int16_t>(s.y2));
+        line(static_cast<int16_t>(s.x1), static_cast<int16_t>(s.y1), static_cast<int16_t>(s.x2),
+             static_cast<int16_t>(s.y2));
     }
     // Draws each segment in both directions on a cleared page and compares.
     void expect_drawn_like_reference(const Segment& s) {
         for (const Segment& way : {s, Segment{s.x2, s.y2, s.x1, s.y1}}) {
-            graphics.cleardevice();
+            cleardevice();
             draw(way);
             const Picture blank(adapter.pixels.width(), adapter.pixels.height());
             EXPECT_TRUE(same_picture(page(0), expected_line(blank, way, 15))) << describe(way);
@@ -89,10 +89,10 @@ TEST_F(LineTest, ClippingLeavesTheVisiblePixelsOfTheWholeLine) {
 
 TEST_F(LineTest, DrawsInTheCurrentColourOverWhatIsThere) {
     enter(VGAMED);
-    graphics.setcolor(9);
-    graphics.line(0, 10, 639, 10);
-    graphics.setcolor(4);
-    graphics.line(100, 0, 100, 349);
+    setcolor(9);
+    line(0, 10, 639, 10);
+    setcolor(4);
+    line(100, 0, 100, 349);
     EXPECT_EQ(adapter.pixels.get(0, 99, 10), 9);
     EXPECT_EQ(adapter.pixels.get(0, 100, 10), 4);
     EXPECT_EQ(adapter.pixels.get(0, 100, 11), 4);

@@ -103,14 +103,14 @@ Extent lit(const Picture& picture) {
 class TextTest : public GraphicsTest {
   protected:
     void SetUp() override {
-        graphics.register_font(small_font);
+        registerbgifont(small_font);
         enter(VGAHI);
-        graphics.settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
-        graphics.setusercharsize(3, 3, 3, 3);
+        settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
+        setusercharsize(3, 3, 3, 3);
     }
     Extent extent_of(const char* text, int x = 100, int y = 200) {
-        graphics.cleardevice();
-        graphics.outtextxy(static_cast<int16_t>(x), static_cast<int16_t>(y), text);
+        cleardevice();
+        outtextxy(static_cast<int16_t>(x), static_cast<int16_t>(y), text);
         return lit(page(0));
     }
 };
@@ -143,9 +143,9 @@ TEST_F(TextTest, MostCharactersAreAboutSixPixelsApart) {
 TEST_F(TextTest, EveryCharacterMatchesTheHersheyStrokesAtAThird) {
     for (int c = 32; c <= 126; ++c) {
         const std::string text(1, static_cast<char>(c));
-        graphics.cleardevice();
-        graphics.setcolor(11);
-        graphics.outtextxy(30, 40, text.c_str());
+        cleardevice();
+        setcolor(11);
+        outtextxy(30, 40, text.c_str());
         EXPECT_TRUE(same_picture(page(0), reference_text(Picture(640, 480), 30, 40, text, {}, 11)))
             << "'" << text << "'";
     }
@@ -167,16 +167,16 @@ TEST_F(TextTest, StringsAndScalesMatchTheReference) {
     };
     for (const Case& c : cases) {
         const Scale s = c.scale;
-        graphics.setusercharsize(static_cast<int16_t>(s.mult_x), static_cast<int16_t>(s.div_x),
-                                 static_cast<int16_t>(s.mult_y), static_cast<int16_t>(s.div_y));
-        graphics.cleardevice();
-        graphics.outtextxy(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), c.text);
+        setusercharsize(static_cast<int16_t>(s.mult_x), static_cast<int16_t>(s.div_x),
+                        static_cast<int16_t>(s.mult_y), static_cast<int16_t>(s.div_y));
+        cleardevice();
+        outtextxy(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), c.text);
         EXPECT_TRUE(
             same_picture(page(0), reference_text(Picture(640, 480), c.x, c.y, c.text, s, 15)))
             << c.text;
     }
     // Twice the size: capitals 14 pixels above the baseline.
-    graphics.setusercharsize(6, 3, 6, 3);
+    setusercharsize(6, 3, 6, 3);
     const Extent big = extent_of("E");
     EXPECT_EQ(big.top, 200);
     EXPECT_EQ(big.bottom, 214);
@@ -184,9 +184,9 @@ TEST_F(TextTest, StringsAndScalesMatchTheReference) {
 
 TEST_F(TextTest, TheSameTextLooksTheSameWhereverItIsDrawn) {
     const char* label = "LtCyn 0123";
-    graphics.outtextxy(10, 10, label);
-    graphics.outtextxy(311, 257, label);
-    graphics.outtextxy(10, 10, label);  // and again on top of itself
+    outtextxy(10, 10, label);
+    outtextxy(311, 257, label);
+    outtextxy(10, 10, label);  // and again on top of itself
     const Picture drawn = page(0);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 70; ++x)
@@ -194,15 +194,15 @@ TEST_F(TextTest, TheSameTextLooksTheSameWhereverItIsDrawn) {
 }
 
 TEST_F(TextTest, FontsThatAreNotThereLeaveTextUndrawn) {
-    platform::vga::Adapter fresh;
-    platform::graphics::Graphics library(fresh);
-    library.register_driver(EGAVGA_driver);
+    testpat::testing::ActiveSession fresh_session;
+    const platform::vga::Adapter& fresh = fresh_session.machine.adapter();
+    registerbgidriver(EGAVGA_driver);
     int16_t driver = VGA, mode = VGAHI;
-    library.initgraph(&driver, &mode, "");
+    initgraph(&driver, &mode, "");
     for (const int font : {int{SMALL_FONT}, int{TRIPLEX_FONT}, 7, -1}) {
-        library.settextstyle(static_cast<int16_t>(font), HORIZ_DIR, USER_CHAR_SIZE);
-        EXPECT_LT(library.graphresult(), 0) << font;
-        library.outtextxy(10, 10, "Green");
+        settextstyle(static_cast<int16_t>(font), HORIZ_DIR, USER_CHAR_SIZE);
+        EXPECT_LT(graphresult(), 0) << font;
+        outtextxy(10, 10, "Green");
         EXPECT_TRUE(same_picture(page_picture(fresh, 0), Picture(640, 480))) << font;
     }
 }

@@ -12,9 +12,9 @@ FrameLog::FrameLog(testpat::testing::Session& session,
         const auto& adapter = session.adapter();
         Shot shot;
         shot.frame = frame;
-        shot.spell = graphics.counters().initgraphs;
+        shot.spell = graphics.counters.initgraphs;
         shot.visible_page = adapter.visible_page();
-        shot.counters = graphics.counters();
+        shot.counters = graphics.counters;
         for (int i = 0; i < 16; ++i)
             shot.palette[i] = adapter.palette.get(i);
         if (adapter.mode() == platform::vga::Mode::Graphics640x350 && (!keep || keep(frame))) {

@@ -54,7 +54,7 @@ TEST_P(Frames, AreDrawnOnTheHiddenPageAndShownForOneRetraceEach) {
         }
     }
     EXPECT_EQ(session.host.frame(), kFrames);
-    EXPECT_EQ(session.machine.graphics().counters().initgraphs, 1u);
+    EXPECT_EQ(session.machine.graphics().counters.initgraphs, 1u);
 }
 
 TEST_P(Frames, ShowTheFigureTurningThreeQuarterStepsAFrame) {

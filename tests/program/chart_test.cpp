@@ -60,17 +60,17 @@ std::vector<Label> chart2_labels() {
 // The labels' glyphs are the library's: drawn by the library alone on a
 // blank screen of its own, in white, at the labels' documented places.
 Image chart2_labels_alone() {
-    platform::vga::Adapter adapter;
-    platform::graphics::Graphics library(adapter);
-    library.register_driver(EGAVGA_driver);
-    library.register_font(small_font);
+    testpat::testing::ActiveSession session;
+    const platform::vga::Adapter& adapter = session.machine.adapter();
+    registerbgidriver(EGAVGA_driver);
+    registerbgifont(small_font);
     int16_t driver = VGA, mode = VGAHI;
-    library.initgraph(&driver, &mode, "");
-    library.settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
-    library.setusercharsize(3, 3, 3, 3);
-    library.setcolor(kWhite);
+    initgraph(&driver, &mode, "");
+    settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
+    setusercharsize(3, 3, 3, 3);
+    setcolor(kWhite);
     for (const Label& label : chart2_labels())
-        library.outtextxy(label.x, label.y, std::string(label.text).c_str());
+        outtextxy(label.x, label.y, std::string(label.text).c_str());
     return Image::visible(adapter);
 }
 
@@ -101,7 +101,7 @@ TEST(Chart1, Picture) {
     EXPECT_EQ(s.adapter().mode(), platform::vga::Mode::Graphics640x480);
     EXPECT_EQ(first_difference(chart1_picture(), Image::visible(s.adapter())), "");
     EXPECT_EQ(s.adapter().palette.get(0), platform::vga::Palette::kDefault[0]);
-    EXPECT_EQ(s.machine.graphics().counters().texts, 0u);
+    EXPECT_EQ(s.machine.graphics().counters.texts, 0u);
 }
 
 TEST(Chart2, Picture) {
@@ -110,7 +110,7 @@ TEST(Chart2, Picture) {
     const Image shown = Image::visible(s.adapter());
     EXPECT_EQ(first_difference(chart2_picture(), shown), "");
     EXPECT_EQ(s.adapter().palette.get(0), platform::vga::Palette::kDefault[0]);
-    EXPECT_EQ(s.machine.graphics().counters().texts, 18u);
+    EXPECT_EQ(s.machine.graphics().counters.texts, 18u);
 
     // Each label in the chart: white on black, its left edge at x and the
     // tops of its capitals at y; capitals stand 7 pixels above the baseline
@@ -154,7 +154,7 @@ TEST(Chart2, SecondVisitShowsTheSamePicture) {
     const Image second = Image::visible(s.adapter());
     EXPECT_EQ(first_difference(chart2_picture(), first), "");
     EXPECT_EQ(first_difference(first, second), "");
-    EXPECT_EQ(s.machine.graphics().counters().initgraphs, 2u);
+    EXPECT_EQ(s.machine.graphics().counters.initgraphs, 2u);
 }
 
 TEST(Charts, AnyKeyEndsThem) {
@@ -217,8 +217,8 @@ TEST(Charts, AKeyTypedBeforeTheDrawingEndsTheChartOnceDrawn) {
         EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);
         EXPECT_EQ(
             first_difference(menu_screen(c.entry, kBlackOnBlack), TextScreen::of(s.adapter())), "");
-        EXPECT_EQ(s.machine.graphics().counters().fills, c.fills);
-        EXPECT_EQ(s.machine.graphics().counters().texts, c.texts);
+        EXPECT_EQ(s.machine.graphics().counters.fills, c.fills);
+        EXPECT_EQ(s.machine.graphics().counters.texts, c.texts);
     }
 }
 

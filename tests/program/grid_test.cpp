@@ -120,7 +120,7 @@ TEST(Grids, EveryKeyRedrawsThePicture) {
             type_keys(s, 1, script);
             EXPECT_EQ(s.run_routine(grid.routine).reason, EndReason::Returned) << grid.name;
             EXPECT_EQ(s.adapter().mode(), platform::vga::Mode::Text80x25);
-            const auto& counters = s.machine.graphics().counters();
+            const auto& counters = s.machine.graphics().counters;
             const uint64_t pictures = 1 + script.size();
             EXPECT_EQ(counters.clears, pictures) << grid.name;
             EXPECT_EQ(counters.lines, pictures * grid.lines_per_picture) << grid.name;
@@ -161,7 +161,7 @@ TEST(Grids, KeyFloods) {
         EXPECT_EQ(first_difference(grid.picture(line), Image::visible(s.adapter())), "")
             << grid.name;
         EXPECT_EQ(s.adapter().palette.get(0), Palette::kDefault[(0 - 15) & 15]) << grid.name;
-        EXPECT_EQ(s.machine.graphics().counters().clears, 1u + 30u) << grid.name;
+        EXPECT_EQ(s.machine.graphics().counters.clears, 1u + 30u) << grid.name;
     }
 }
 
@@ -209,7 +209,7 @@ TEST(Grids, EveryKeyCode) {
         });
         EXPECT_EQ(s.run_routine(grid.routine).reason, EndReason::Returned) << grid.name;
         EXPECT_EQ(mismatches, 0) << grid.name << ": first at frame " << first_mismatch;
-        EXPECT_EQ(s.machine.graphics().counters().clears, 1 + script.size() + 1) << grid.name;
+        EXPECT_EQ(s.machine.graphics().counters.clears, 1 + script.size() + 1) << grid.name;
     }
 }
 

@@ -132,7 +132,7 @@ TEST(CtrlBreak, ChangesNothingAnywhere) {
             const auto page = s.adapter().pixels.page_view(s.adapter().visible_page());
             o.pixels.assign(page.begin(), page.end());
             o.background = s.adapter().palette.get(0);
-            o.clears = s.machine.graphics().counters().clears;
+            o.clears = s.machine.graphics().counters.clears;
             return o;
         };
         const Outcome plain = run(false);

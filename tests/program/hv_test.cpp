@@ -117,7 +117,7 @@ TEST(HvTest, PassTable) {
     EXPECT_EQ(check(display, plain_cycle(129)), "");
     // One clear per picture drawn: the dark ones at passes 10, 31, 52, ...
     // and the bright ones at 21, 42, ... up to pass 129.
-    EXPECT_EQ(s.machine.graphics().counters().clears, 6u + 6u);
+    EXPECT_EQ(s.machine.graphics().counters.clears, 6u + 6u);
 }
 
 TEST(HvTest, KeysChangeTheColoursNotTheCycle) {

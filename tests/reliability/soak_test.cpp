@@ -78,7 +78,7 @@ TEST(Soak, TenThousandVisitsStartFromTheDefaultsWithFlatMemory) {
 
     EXPECT_EQ(result.reason, EndReason::Returned);
     EXPECT_EQ(visits_seen, kVisits);
-    EXPECT_EQ(session.machine.graphics().counters().initgraphs, static_cast<uint64_t>(kVisits));
+    EXPECT_EQ(session.machine.graphics().counters.initgraphs, static_cast<uint64_t>(kVisits));
     EXPECT_GT(checked, kVisits / 2);
     EXPECT_EQ(mismatches, 0);
     EXPECT_LT(resident_late - resident_early, 1L << 20) << "resident memory grew";

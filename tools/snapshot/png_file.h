@@ -1,7 +1,9 @@
-// Writing a scanned-out picture as a PNG file, through libpng.
+// Writing pictures as PNG files, through libpng.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vga/frame.h"
 
@@ -9,5 +11,9 @@ namespace testpat::tools {
 
 // False, with `error` set, when the file cannot be written.
 bool write_png(const std::string& path, const platform::vga::Frame& frame, std::string& error);
+
+// Straight 8-bit RGBA, `width` x `height`, rows top to bottom.
+bool write_png_rgba(const std::string& path, int width, int height,
+                    const std::vector<uint8_t>& rgba, std::string& error);
 
 }  // namespace testpat::tools

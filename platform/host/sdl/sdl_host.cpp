@@ -20,7 +20,8 @@ int milliseconds_until(TimePoint now, TimePoint t) {
 
 }  // namespace
 
-SdlHost::SdlHost() : pacer_(screen_.can_pace()), wake_event_(SDL_RegisterEvents(1)) {
+SdlHost::SdlHost(Presentation presentation)
+    : screen_(presentation), pacer_(screen_.can_pace()), wake_event_(SDL_RegisterEvents(1)) {
     follow_pacing();
 }
 
@@ -203,6 +204,10 @@ bool SdlHost::handle_key(const SDL_KeyboardEvent& key, EventSink& sink) {
         case KeyMeaning::Kind::NextDisplay:
             if (!screen_.move_to_next_display()) display_lost(SDL_GetError());
             break;
+        case KeyMeaning::Kind::NextPresentation:
+            screen_.next_presentation();
+            needs_present_ = true;
+            return false;
     }
     trust_display();
     needs_present_ = true;

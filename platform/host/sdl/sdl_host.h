@@ -10,7 +10,8 @@
 // Nothing spins: waiting is sleeping, in the kernel or in SDL's event wait.
 //
 // Input: keys become BIOS words (key_translation.h); closing the window is
-// the power switch; Alt+Enter and Alt+Shift+Enter are the host's own.
+// the power switch; Alt+Enter, Alt+Shift+Enter and Alt+S are the host's own
+// (host/key_meaning.h).
 #pragma once
 
 #include <SDL.h>
@@ -27,7 +28,7 @@ namespace platform::host::sdl {
 class SdlHost final : public Host {
   public:
     // Throws DisplayUnavailable when no display can be opened.
-    SdlHost();
+    explicit SdlHost(Presentation presentation = Presentation::Fill);
 
     TimePoint now() override;
     void sleep_until(TimePoint t) override;

@@ -57,7 +57,7 @@ SdlScreen::Video::~Video() {
     SDL_Quit();
 }
 
-SdlScreen::SdlScreen() {
+SdlScreen::SdlScreen(Presentation presentation) : presentation_(presentation) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0)
         throw DisplayUnavailable("cannot open a display: " + sdl_error());
@@ -143,30 +143,48 @@ bool SdlScreen::make_texture(int width, int height) {
     return true;
 }
 
+// The texture holds the picture already scaled to its place, so the
+// renderer copies it pixel for pixel: how it is sampled is the scaler's,
+// the same on every renderer.
 bool SdlScreen::draw(const PresentRequest& frame) {
-    const vga::Mode mode = frame.shape.mode;
-    if (!make_texture(frame.shape.width, frame.shape.height)) return false;
-    if (frame.changed || !holds_picture_ || held_mode_ != mode) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-        frame.scan_into(static_cast<Rgb*>(pixels), pitch / static_cast<int>(sizeof(Rgb)));
-        SDL_UnlockTexture(texture_);
-        held_mode_ = mode;
-        holds_picture_ = true;
+    Size output;
+    if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return false;
+    const Placement placement = place_picture(output, frame.shape, presentation_);
+    const Rect to = placement.destination;
+    if (to.width > 0 && to.height > 0) {
+        if (!make_texture(to.width, to.height)) return false;
+        if (frame.changed || !holds_picture_ || held_shape_ != frame.shape ||
+            held_placement_ != placement) {
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+            scaler_.draw(frame, placement, static_cast<Rgb*>(pixels),
+                         pitch / static_cast<int>(sizeof(Rgb)));
+            SDL_UnlockTexture(texture_);
+            held_shape_ = frame.shape;
+            held_placement_ = placement;
+            holds_picture_ = true;
+        }
     }
-    return draw_held_picture();
-}
-
-bool SdlScreen::draw_held_picture() {
-    int width = 0;
-    int height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
     if (SDL_RenderClear(renderer_) != 0) return false;
-    const Rect to = place_picture(width, height, held_mode_).destination;
+    if (to.width <= 0 || to.height <= 0) return true;  // minimised: nothing to show
     const SDL_Rect destination{to.x, to.y, to.width, to.height};
     return SDL_RenderCopy(renderer_, texture_, nullptr, &destination) == 0;
+}
+
+void SdlScreen::next_presentation() {
+    switch (presentation_) {
+        case Presentation::Fill:
+            presentation_ = Presentation::Integer;
+            break;
+        case Presentation::Integer:
+            presentation_ = Presentation::Stretch;
+            break;
+        case Presentation::Stretch:
+            presentation_ = Presentation::Fill;
+            break;
+    }
 }
 
 int SdlScreen::current_display() const {
@@ -204,6 +222,7 @@ void SdlScreen::enter_full_screen(int display) {
     if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowMinimumSize(window_, 1, 1);  // a display smaller than a window may be
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
@@ -215,10 +234,13 @@ void SdlScreen::enter_full_screen(int display) {
 void SdlScreen::enter_window(int display) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-    const Size size = window_size_on(usable.w, usable.h, windowed_size_);
+    const Size desktop{usable.w, usable.h};
+    const Size size = window_size_on(desktop, windowed_size_);
+    const Size smallest = minimum_window_size(desktop);
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
     SDL_SetWindowSize(window_, size.width, size.height);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                           SDL_WINDOWPOS_CENTERED_DISPLAY(display));

@@ -16,7 +16,9 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/sdl/picture_placement.h"
+#include "host/picture_scaler.h"
+#include "host/placement.h"
+#include "host/presentation.h"
 #include "host/sdl/x11_window_guard.h"
 
 namespace platform::host::sdl {
@@ -30,8 +32,9 @@ class DisplayUnavailable : public std::runtime_error {
 class SdlScreen {
   public:
     // Opens the video subsystem and a full-screen window on the first
-    // display. Throws DisplayUnavailable.
-    SdlScreen();
+    // display, the picture laid on it as `presentation` says. Throws
+    // DisplayUnavailable.
+    explicit SdlScreen(Presentation presentation = Presentation::Fill);
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
@@ -65,6 +68,10 @@ class SdlScreen {
     bool destroyed_by(const SDL_Event& event) { return guard_ && guard_->destroyed_by(event); }
 
     bool full_screen() const { return full_screen_; }
+    Presentation presentation() const { return presentation_; }
+    // Fill, integer, stretch, and round again; the picture is laid anew at
+    // the next draw.
+    void next_presentation();
     // Each false when a new renderer was needed and could not be made.
     bool toggle_full_screen();
     bool move_to_next_display();
@@ -87,7 +94,6 @@ class SdlScreen {
 
     bool create_renderer();
     bool make_texture(int width, int height);
-    bool draw_held_picture();
     int current_display() const;
     void enter_full_screen(int display);
     void enter_window(int display);
@@ -99,7 +105,11 @@ class SdlScreen {
     SDL_Texture* texture_ = nullptr;
     int texture_width_ = 0;
     int texture_height_ = 0;
-    vga::Mode held_mode_ = vga::Mode::Text80x25;
+    Presentation presentation_;
+    PictureScaler scaler_;
+    // What the texture holds: the picture of this shape, laid so.
+    PictureShape held_shape_;
+    Placement held_placement_;
     bool holds_picture_ = false;
     bool vsync_ = false;     // offered by the renderer
     bool vsync_on_ = false;  // asked of it now

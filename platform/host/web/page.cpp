@@ -11,10 +11,10 @@ EM_JS(int, testpat_page_width, (), { return Module.page.canvas.width; });
 EM_JS(int, testpat_page_height, (), { return Module.page.canvas.height; });
 EM_JS(int, testpat_page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(int, testpat_page_take_redraw, (), { return Module.page.takeRedraw() ? 1 : 0; });
-EM_JS(void, testpat_page_draw, (const void* rgba, int width, int height, int x, int y, int w, int h), {
-    Module.page.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h);
+EM_JS(void, testpat_page_draw, (const void* rgba, int x, int y, int width, int height), {
+    Module.page.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
 });
-EM_JS(int, testpat_page_wants_own_size, (), { return Module.page.ownSize ? 1 : 0; });
+EM_JS(int, testpat_page_presentation, (), { return Module.page.presentation; });
 EM_JS(void, testpat_page_count_pass, (double pass, int new_picture), {
     Module.page.countPass(pass, new_picture !== 0);
 });
@@ -56,11 +56,20 @@ bool page_hidden() {
 bool page_take_redraw() {
     return testpat_page_take_redraw() != 0;
 }
-void page_draw(const uint32_t* rgba, int width, int height, int x, int y, int w, int h) {
-    testpat_page_draw(rgba, width, height, x, y, w, h);
+void page_draw(const uint32_t* rgba, int x, int y, int width, int height) {
+    testpat_page_draw(rgba, x, y, width, height);
 }
-bool page_wants_own_size() {
-    return testpat_page_wants_own_size() != 0;
+PagePresentation page_presentation() {
+    switch (testpat_page_presentation()) {
+        case 1:
+            return PagePresentation::Integer;
+        case 2:
+            return PagePresentation::Stretch;
+        case 3:
+            return PagePresentation::OwnSize;
+        default:
+            return PagePresentation::Fill;
+    }
 }
 void page_count_pass(uint64_t pass, bool new_picture) {
     testpat_page_count_pass(static_cast<double>(pass), new_picture ? 1 : 0);

@@ -20,13 +20,14 @@ int page_height();
 bool page_hidden();
 // Whether the canvas was resized, or lost its content, since last asked.
 bool page_take_redraw();
-// Whether the page asks for the picture at its own resolution, one device
-// pixel to a pixel, rather than placed by the host's rule.
-bool page_wants_own_size();
+// How the page asks for the picture to be laid on the canvas: as the host
+// does on a display, or at its own resolution, one device pixel to a pixel.
+enum class PagePresentation { Fill, Integer, Stretch, OwnSize };
+PagePresentation page_presentation();
 
-// Draws a width x height RGBA picture into the canvas at (x, y), stretched
-// to w x h device pixels with nearest-neighbour sampling, black around it.
-void page_draw(const uint32_t* rgba, int width, int height, int x, int y, int w, int h);
+// Draws a width x height RGBA picture into the canvas at (x, y), pixel for
+// pixel, black around it.
+void page_draw(const uint32_t* rgba, int x, int y, int width, int height);
 // For the page's statistics: pass number `pass` (from 1) is done, and was
 // handed a new picture or not; a key went to the machine after `pass`,
 // while the program waited for one (idle) or between two passes.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "host/sdl/picture_placement.h"
 #include "host/web/browser_keys.h"
 #include "host/web/page.h"
 
@@ -21,6 +20,18 @@ uint32_t canvas_pixel(Rgb rgb) {
 // Whole milliseconds, rounded up: a page's timers take whole milliseconds
 // and drop the rest, and a wait that ends early would hand the program a
 // vertical blank still to come.
+Presentation next_presentation(Presentation p) {
+    switch (p) {
+        case Presentation::Fill:
+            return Presentation::Integer;
+        case Presentation::Integer:
+            return Presentation::Stretch;
+        case Presentation::Stretch:
+            break;
+    }
+    return Presentation::Fill;
+}
+
 double milliseconds(Duration d) {
     return static_cast<double>(std::chrono::ceil<std::chrono::milliseconds>(d).count());
 }
@@ -29,6 +40,19 @@ double milliseconds(Duration d) {
 
 WebHost::WebHost() {
     page_attach(this);
+    switch (page_presentation()) {
+        case PagePresentation::Integer:
+            presentation_ = Presentation::Integer;
+            break;
+        case PagePresentation::Stretch:
+            presentation_ = Presentation::Stretch;
+            break;
+        case PagePresentation::OwnSize:
+            own_size_ = true;
+            break;
+        case PagePresentation::Fill:
+            break;
+    }
 }
 
 WebHost::~WebHost() {
@@ -45,19 +69,25 @@ void WebHost::sleep_until(TimePoint t) {
 }
 
 void WebHost::prepare(const PresentRequest& frame) {
-    mode_ = frame.shape.mode;
-    frame.scan_into(scanned_);
-    rgba_.resize(scanned_.pixels.size());
-    std::transform(scanned_.pixels.begin(), scanned_.pixels.end(), rgba_.begin(), canvas_pixel);
+    const Size canvas{page_width(), page_height()};
+    if (own_size_) {
+        const Size size{frame.shape.width, frame.shape.height};
+        placement_ = {TextCellWidth::Nine, size,
+                      Rect{(canvas.width - size.width) / 2, (canvas.height - size.height) / 2,
+                           size.width, size.height}};
+    } else {
+        placement_ = place_picture(canvas, frame.shape, presentation_);
+    }
+    const Rect& to = placement_.destination;
+    scaled_.resize(static_cast<size_t>(to.width) * to.height);
+    if (!scaled_.empty()) scaler_.draw(frame, placement_, scaled_.data(), to.width);
+    rgba_.resize(scaled_.size());
+    std::transform(scaled_.begin(), scaled_.end(), rgba_.begin(), canvas_pixel);
 }
 
 void WebHost::draw_prepared() {
-    const int width = page_width();
-    const int height = page_height();
-    sdl::Rect to{(width - scanned_.width) / 2, (height - scanned_.height) / 2, scanned_.width,
-                 scanned_.height};
-    if (!page_wants_own_size()) to = sdl::place_picture(width, height, mode_).destination;
-    page_draw(rgba_.data(), scanned_.width, scanned_.height, to.x, to.y, to.width, to.height);
+    const Rect& to = placement_.destination;
+    page_draw(rgba_.data(), to.x, to.y, to.width, to.height);
     canvas_current_ = true;
 }
 
@@ -134,14 +164,16 @@ KeyMeaning::Kind WebHost::key_down(std::string_view code, console::ShiftState sh
     // The keyboard's repeat types the key again; it does not break again.
     if (meaning.kind == KeyMeaning::Kind::Key) events_.push_back({false, meaning.key});
     if (meaning.kind == KeyMeaning::Kind::CtrlBreak && !repeat) events_.push_back({true, {}});
+    if (meaning.kind == KeyMeaning::Kind::NextPresentation && !repeat) {
+        presentation_ = next_presentation(presentation_);
+        own_size_ = false;
+        canvas_current_ = false;
+    }
     return meaning.kind;
 }
 
-void WebHost::show(const vga::Frame& picture, vga::Mode mode) {
-    mode_ = mode;
-    scanned_ = picture;
-    rgba_.resize(scanned_.pixels.size());
-    std::transform(scanned_.pixels.begin(), scanned_.pixels.end(), rgba_.begin(), canvas_pixel);
+void WebHost::show(const PresentRequest& frame) {
+    prepare(frame);
     draw_prepared();
 }
 

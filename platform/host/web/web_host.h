@@ -8,9 +8,12 @@
 // as the SDL host does for a hidden window. Every wait gives control back to
 // the browser (Asyncify), so nothing spins.
 //
-// Placement: by the SDL host's rule and code, on the canvas's backing store
-// in device pixels; nearest-neighbour, never smoothed. The page may ask for
-// the picture at its own resolution instead, one device pixel to a pixel.
+// Placement: by the same rule and code as the SDL host (host/placement.h,
+// host/picture_scaler.h), on the canvas's backing store in device pixels;
+// the canvas is handed the picture already scaled, so the browser never
+// samples or smooths it. Fill by default; the page may ask for another
+// presentation, or for the picture at its own resolution, one device pixel
+// to a pixel. Alt+S steps through fill, integer and stretch.
 //
 // Keys: the page hands each key press over as KeyboardEvent.code and the
 // shift states; it becomes what it means to the PC through the one key
@@ -26,7 +29,9 @@
 #include "console/pc_keyboard.h"
 #include "host/host.h"
 #include "host/key_meaning.h"
-#include "vga/frame.h"
+#include "host/picture_scaler.h"
+#include "host/placement.h"
+#include "host/presentation.h"
 
 namespace platform::host::web {
 
@@ -47,12 +52,11 @@ class WebHost final : public Host {
     // A key pressed on the page; what it means, for the page to act on.
     KeyMeaning::Kind key_down(std::string_view code, console::ShiftState shifts, bool repeat);
 
-    // Shows `picture`, a frame of `mode`, now: what the program left on the
-    // screen when it ended.
-    void show(const vga::Frame& picture, vga::Mode mode);
+    // Shows `frame` now: what the program left on the screen when it ended.
+    void show(const PresentRequest& frame);
 
   private:
-    // Scans the frame and makes it ready to draw.
+    // Scans and scales the frame to its place on the canvas as it is now.
     void prepare(const PresentRequest& frame);
     void wait_for_input(const PresentRequest& frame, EventSink& sink,
                         std::optional<TimePoint> wake_at);
@@ -65,9 +69,12 @@ class WebHost final : public Host {
         console::BiosKey key;
     };
     std::deque<Event> events_;
-    vga::Frame scanned_;
+    Presentation presentation_ = Presentation::Fill;
+    bool own_size_ = false;
+    PictureScaler scaler_;
+    Placement placement_;
+    std::vector<Rgb> scaled_;
     std::vector<uint32_t> rgba_;
-    vga::Mode mode_ = vga::Mode::Text80x25;
     // Whether the canvas shows the latest frame handed to the host.
     bool canvas_current_ = false;
     uint64_t passes_ = 0;

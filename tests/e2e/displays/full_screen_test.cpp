@@ -1,7 +1,7 @@
 // Full screen on X without a window manager, at several screen sizes: the
 // window covers the whole screen, the pointer is hidden, every mode fills
-// the 4:3 area (the largest whole multiple of 640x480, or the largest 4:3
-// area) with black around it, and no pixel is ever a blend of two colours.
+// the largest 4:3 area with black around it, and no pixel is ever a blend
+// of two colours where the picture is enlarged.
 #include <ostream>
 #include <set>
 #include <string>

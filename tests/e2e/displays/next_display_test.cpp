@@ -87,11 +87,13 @@ TEST_F(NextDisplay, APatternKeepsItsColoursOnEveryDisplay) {
 
     x->type({"alt+shift+Return"});
     ASSERT_TRUE(testpat->wait_for_screen(crosshatch_on(right(), kCyan)));
-    EXPECT_TRUE(same_picture(first, picture_area(left()), testpat->last, picture_area(right())));
+    EXPECT_TRUE(
+        same_picture(first, picture_area(left()), testpat->last, picture_area(right()), 640, 480));
 
     x->type({"alt+shift+Return"});
     ASSERT_TRUE(testpat->wait_for_screen(crosshatch_on(left(), kCyan)));
-    EXPECT_TRUE(same_picture(first, picture_area(left()), testpat->last, picture_area(left())));
+    EXPECT_TRUE(
+        same_picture(first, picture_area(left()), testpat->last, picture_area(left()), 640, 480));
 
     x->type({"Up"});
     EXPECT_TRUE(testpat->wait_for_screen(crosshatch_on(left(), kRed)));
@@ -107,9 +109,9 @@ TEST_F(NextDisplay, AWindowMovesToTheMiddleOfTheNextDisplay) {
         return Geometry{display.x + (display.width - width) / 2,
                         display.y + (display.height - height) / 2, width, height};
     };
-    // Nine tenths of either desktop hold 640x480 once.
+    // Nine tenths of the desktop, 4:3.
     x->type({"alt+Return"});
-    const Geometry window = centred_on(left(), 640, 480);
+    const Geometry window = centred_on(left(), 921, 690);
     EXPECT_TRUE(testpat->wait_for_geometry(window)) << "no window in the middle of the display";
     EXPECT_TRUE(shows_menu(kExitRow, window));
 
@@ -120,7 +122,7 @@ TEST_F(NextDisplay, AWindowMovesToTheMiddleOfTheNextDisplay) {
 
     // Too large for the 800x600 display.
     x->type({"alt+shift+Return"});
-    const Geometry moved = centred_on(right(), 640, 480);
+    const Geometry moved = centred_on(right(), 720, 540);
     EXPECT_TRUE(testpat->wait_for_geometry(moved))
         << "the window did not move to the middle of the second display, at its size there";
     EXPECT_TRUE(shows_menu(kExitRow, moved));
@@ -156,8 +158,9 @@ TEST_F(SeparateScreens, TheHostKeyLeavesThePictureWhereItIs) {
     EXPECT_TRUE(shows_menu(kFirstPatternRow, screen));
     EXPECT_EQ(x->geometry(testpat.window()), screen);
 
-    // A window of nine tenths of the screen's 4:3 area, in its middle.
-    const Geometry window{32, 24, 576, 432};
+    // Nine tenths of the screen would be smaller than the picture: the
+    // window is 640x480, as large as the screen.
+    const Geometry window{0, 0, 640, 480};
     x->type({"alt+Return"});
     EXPECT_TRUE(testpat.wait_for_geometry(window));
     x->type({"alt+shift+Return", "Up"});

@@ -18,18 +18,9 @@ std::set<uint32_t> colours_of(const Screenshot& shot) {
 }
 
 Geometry picture_area(Geometry display) {
-    int width = 0;
-    int height = 0;
-    for (int k = 1; 640 * k <= display.width && 480 * k <= display.height; ++k) {
-        width = 640 * k;
-        height = 480 * k;
-    }
-    if (width == 0) {
-        for (int units = 1; 4 * units <= display.width && 3 * units <= display.height; ++units) {
-            width = 4 * units;
-            height = 3 * units;
-        }
-    }
+    // As wide as the height allows at 4:3, or as high as the width does.
+    const int width = std::min(display.width, display.height * 4 / 3);
+    const int height = std::min(display.height, display.width * 3 / 4);
     return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
             width, height};
 }
@@ -51,11 +42,27 @@ bool black_around(const Screenshot& shot, Geometry g) {
            all_of_colour(shot, {right, g.y, shot.width - right, g.height}, kBlack);
 }
 
-bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b) {
-    if (in_a.width != in_b.width || in_a.height != in_b.height) return false;
-    for (int y = 0; y < in_a.height; ++y)
-        for (int x = 0; x < in_a.width; ++x)
-            if (a.at(in_a.x + x, in_a.y + y) != b.at(in_b.x + x, in_b.y + y)) return false;
+namespace {
+// The first of `to` screen pixels, sampling `from` source pixels at their
+// centres, to show source pixel `at`: the least i with
+// floor((i + 1/2) * from / to) >= at, i.e. (2i + 1) * from >= 2 * at * to.
+int first_showing(int at, int from, int to) {
+    const int64_t i = (int64_t{2} * at * to - from + 2 * int64_t{from} - 1) / (2 * int64_t{from});
+    return static_cast<int>(std::max<int64_t>(i, 0));
+}
+}  // namespace
+
+bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b,
+                  int source_width, int source_height) {
+    for (int y = 0; y < source_height; ++y) {
+        const int ya = in_a.y + first_showing(y, source_height, in_a.height);
+        const int yb = in_b.y + first_showing(y, source_height, in_b.height);
+        for (int x = 0; x < source_width; ++x) {
+            const int xa = in_a.x + first_showing(x, source_width, in_a.width);
+            const int xb = in_b.x + first_showing(x, source_width, in_b.width);
+            if (a.at(xa, ya) != b.at(xb, yb)) return false;
+        }
+    }
     return true;
 }
 

@@ -19,9 +19,8 @@ const std::set<uint32_t>& palette_colours();
 // Every colour on the screen.
 std::set<uint32_t> colours_of(const Screenshot& shot);
 
-// The 4:3 area every mode fills on a display of `display`: the largest
-// whole multiple of 640x480 that fits, or failing that the largest 4:3
-// area, centred.
+// The 4:3 area every mode fills on a display of `display` by default: the
+// largest that fits, centred.
 Geometry picture_area(Geometry display);
 
 // Whether every pixel of `g` on the screen in `shot` is `colour`.
@@ -30,9 +29,11 @@ bool all_of_colour(const Screenshot& shot, Geometry g, uint32_t colour);
 // Black everywhere on the screen around `g`.
 bool black_around(const Screenshot& shot, Geometry g);
 
-// The same pixels in `a` within `in_a` as in `b` within `in_b`, of the
-// same size.
-bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b);
+// The same picture of `source_width` x `source_height` pixels in `a` within
+// `in_a` as in `b` within `in_b`, each enlarged to its area by sampling at
+// pixel centres: every source pixel is compared where it shows.
+bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b,
+                  int source_width, int source_height);
 
 // 1024x768 at 50 Hz on the left and 800x600 at 100 Hz to its right, rates
 // that neither mode has (60 and 70 Hz), and whose periods are whole

@@ -28,6 +28,13 @@ std::unique_ptr<ChildProcess> TestpatOnXvfb::start(const std::string& stdout_pat
         ChildProcess::Options{{GetParam()}, env, stdout_path, scratch("stderr.txt")});
 }
 
+std::unique_ptr<ChildProcess> TestpatOnXvfb::start_with_stdout(int fd) {
+    ChildProcess::Options options{
+        {GetParam()}, x->environment(), "/dev/null", scratch("stderr.txt")};
+    options.stdout_fd = fd;
+    return std::make_unique<ChildProcess>(options);
+}
+
 std::string TestpatOnXvfb::await(const Picture& picture, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::string problem;

@@ -27,6 +27,9 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
     // testpat with DISPLAY and `extra_env` as its whole environment.
     std::unique_ptr<ChildProcess> start(const std::string& stdout_path = "/dev/null",
                                         const std::vector<std::string>& extra_env = {});
+    // The same with standard output on descriptor `fd` of the test's, or
+    // closed (ChildProcess::Options::kClosed).
+    std::unique_ptr<ChildProcess> start_with_stdout(int fd);
 
     // Screenshots until one shows `picture`; empty then, or, once `timeout`
     // has passed, what the last one got wrong.
