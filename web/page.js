@@ -39,6 +39,7 @@
       newPictures: 0,     // passes that were handed a new picture
       pictures: 0,        // pictures drawn on the canvas
       firstPicture: null, // ms from navigation to the first picture
+      drawnOn: '',        // the canvas size the last picture was drawn on
       keys: [],           // [pass, BIOS word, idle] of the latest keys taken
       waiting: false,     // whether the program waits for a key
     });
@@ -60,23 +61,36 @@
     lastPlace = '';
     wake();
   }
-  function fitToLayout() {
+  // The layout's size times the device pixel ratio; the exact device
+  // pixels where the browser reports them and they agree (an emulated
+  // ratio, as in DevTools, is not in them).
+  function fitToLayout(devicePixels) {
     const box = canvas.getBoundingClientRect();
-    fitCanvas(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
+    const width = Math.round(box.width * devicePixelRatio);
+    const height = Math.round(box.height * devicePixelRatio);
+    if (devicePixels && Math.abs(devicePixels.inlineSize - width) <= 1 &&
+        Math.abs(devicePixels.blockSize - height) <= 1) {
+      fitCanvas(devicePixels.inlineSize, devicePixels.blockSize);
+    } else {
+      fitCanvas(width, height);
+    }
   }
   const sizes = new ResizeObserver(([entry]) => {
-    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (box) {
-      fitCanvas(box.inlineSize, box.blockSize);
-    } else {
-      fitToLayout();
-    }
+    fitToLayout(entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0]);
   });
   try {
     sizes.observe(canvas, { box: 'device-pixel-content-box' });
   } catch (error) {
     sizes.observe(canvas);
   }
+  // A new device pixel ratio (another monitor, the browser's zoom).
+  function followRatio() {
+    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+      fitToLayout();
+      followRatio();
+    }, { once: true });
+  }
+  followRatio();
   fitToLayout();
 
   document.addEventListener('visibilitychange', () => {
@@ -114,6 +128,7 @@
         context.putImageData(new ImageData(pixels, width, height), x, y);
       }
       stats.pictures++;
+      stats.drawnOn = `${canvas.width}x${canvas.height}`;
       if (stats.firstPicture === null) stats.firstPicture = performance.now();
     },
     countPass(pass, newPicture) {
