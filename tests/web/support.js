@@ -110,6 +110,22 @@ async function typeScript(page, script) {
   }
 }
 
+// Waits until the canvas has its size in device pixels after a change of
+// layout (the first key asks for full screen) and the picture is drawn on
+// it again.
+async function settle(page) {
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return Math.abs(canvas.width - box.width * devicePixelRatio) < 1 &&
+      Math.abs(canvas.height - box.height * devicePixelRatio) < 1 &&
+      testpat.stats.drawnOn === `${canvas.width}x${canvas.height}`;
+  });
+  // A frame more, for what a key asked for at the last moment.
+  await page.evaluate(() => new Promise((resolve) =>
+    requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 // The canvas and the counters in one task, so the picture is the one the
 // counters describe.
 async function capture(page) {
@@ -266,6 +282,12 @@ function centredPicture(shot, width, height) {
 
 // The canvas (at one pixel to a pixel) against the snapshot of the same
 // keys and frame; on a mismatch both pictures are saved and named.
+// testpat-snapshot's picture of the keys and frame of a captured page.
+function snapshotOf(shot, name) {
+  const { script, frame } = snapshotTimeline(shot.stats.keys, shot.stats.passes);
+  return snapshot(script, frame, name);
+}
+
 function expectSameAsSnapshot(shot, name) {
   let mismatch;
   for (const firstPassShown of [true, false]) {
@@ -299,6 +321,6 @@ function expectSameAsSnapshot(shot, name) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 module.exports = {
-  launch, startSite, openTestpat, closeTestpat, stats, waitForPasses, typeKey, typeScript, capture,
-  snapshotTimeline, expectSameAsSnapshot, readPng, sleep,
+  launch, startSite, openTestpat, closeTestpat, stats, waitForPasses, typeKey, typeScript, settle,
+  capture, snapshotTimeline, snapshotOf, expectSameAsSnapshot, readPng, sleep,
 };
