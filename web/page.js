@@ -193,6 +193,7 @@
     ended = false;
     startAgainWanted = false;
     host = 0;
+    codeBuffer = 0;
     redraw = true;
     lastPlace = '';
     resetStats();
@@ -243,6 +244,15 @@
       (event.getModifierState('NumLock') ? 16 : 0);
   }
 
+  // The host's key handler, called directly: it returns at once, also while
+  // the program sleeps (ccall would wait for the sleep to end).
+  let codeBuffer = 0;
+  function keyDown(event) {
+    if (!codeBuffer) codeBuffer = module._malloc(32);
+    module.stringToUTF8(event.code, codeBuffer, 32);
+    return module._testpat_key_down(host, codeBuffer, shiftBits(event), event.repeat ? 1 : 0);
+  }
+
   function askToStartAgain() {
     startAgainWanted = true;
     wake();
@@ -256,9 +266,7 @@
       return;
     }
     if (!host) return;
-    const kind = module.ccall('testpat_key_down', 'number',
-      ['number', 'string', 'number', 'number'],
-      [host, event.code, shiftBits(event), event.repeat ? 1 : 0]);
+    const kind = keyDown(event);
     if (kind === Kind.Nothing) return;
     // Every key the PC reports is the program's: no scrolling, no help page.
     event.preventDefault();
