@@ -114,3 +114,30 @@ test('the keys the page keeps do not reach the browser', () => withTestpat({}, a
   assert.equal(scrolled, 0, 'the page scrolled');
   assert.deepEqual(kept, [...keys, 'PageDown'].map((code) => [code, true]));
 }));
+
+test('the first key asks for full screen, Alt+Enter toggles it, the pointer is hidden', () =>
+  withTestpat({}, async (page) => {
+    const state = () => page.evaluate(() => ({
+      full: document.fullscreenElement !== null,
+      note: getComputedStyle(document.getElementById('note')).display !== 'none',
+      keys: testpat.stats.keys.length,
+    }));
+    assert.equal(await page.$eval('#screen', (canvas) => getComputedStyle(canvas).cursor), 'none');
+    let now = await state();
+    assert.deepEqual(now, { full: false, note: true, keys: 0 });
+    assert.match(await page.$eval('#note', (note) => note.textContent),
+      /the browser keeps Ctrl\+PgUp and Ctrl\+PgDn/);
+
+    await web.typeKey(page, 'Down');  // a key of the program's, and a gesture
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    now = await state();
+    assert.deepEqual(now, { full: true, note: false, keys: 1 });
+
+    for (const full of [false, true]) {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+      await page.waitForFunction((want) => (document.fullscreenElement !== null) === want, {}, full);
+      assert.deepEqual(await state(), { full, note: !full, keys: 1 }, 'Alt+Enter reached the program');
+    }
+  }));
