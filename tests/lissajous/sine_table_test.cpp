@@ -83,6 +83,36 @@ INSTANTIATE_TEST_SUITE_P(Patterns, SineTable,
                                                       {511, -1}}}),
                          [](const auto& test) { return test.param.name; });
 
+// FNV-1a over the entries, low byte first.
+uint64_t digest(const int16_t* table) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (int n = 0; n < 512; ++n) {
+        const auto entry = static_cast<uint16_t>(table[n]);
+        for (const uint8_t byte : {static_cast<uint8_t>(entry), static_cast<uint8_t>(entry >> 8)})
+            hash = (hash ^ byte) * 0x100000001b3u;
+    }
+    return hash;
+}
+
+// Every entry of both tables as the native build makes them (an x87 long
+// double, glibc's sine), by digest: a build whose long double is wider or
+// whose sine is another library's (the browser's) must make the same.
+TEST(SineTables, AreTheNativeBuildsBitForBit) {
+    const struct {
+        const char* name;
+        void (*routine)();
+        const int16_t* table;
+        uint64_t native;
+    } cases[] = {
+        {"Lines", &sine1, sin_table, 0x6233dfc5c8d6577eu},
+        {"Points", &sine2, psin_table, 0x8d12b37f30c1fca8u},
+    };
+    for (const auto& c : cases) {
+        visit_briefly(c.routine);
+        EXPECT_EQ(digest(c.table), c.native) << c.name << std::hex << " 0x" << digest(c.table);
+    }
+}
+
 TEST(SineTables, PointTableIsTheLineTableOver256) {
     visit_briefly(&sine1);
     visit_briefly(&sine2);
