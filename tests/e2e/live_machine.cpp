@@ -9,7 +9,7 @@ namespace testpat::e2e {
 
 LiveMachine::LiveMachine(const std::string& display) {
     setenv("DISPLAY", display.c_str(), 1);
-    host = std::make_unique<platform::host::sdl::SdlHost>();
+    host = std::make_unique<platform::host::sdl::SdlHost>(platform::host::sdl::HostOptions{});
     machine = std::make_unique<platform::runtime::Machine>(
         *host, platform::console::StandardOutput::capture());
 }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/sdl/host_options.h"
 #include "host/sdl/present_pacer.h"
 #include "host/sdl/sdl_screen.h"
 
@@ -27,7 +28,7 @@ namespace platform::host::sdl {
 class SdlHost final : public Host {
   public:
     // Throws DisplayUnavailable when no display can be opened.
-    SdlHost();
+    explicit SdlHost(const HostOptions& options);
 
     TimePoint now() override;
     void sleep_until(TimePoint t) override;

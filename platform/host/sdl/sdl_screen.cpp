@@ -58,20 +58,36 @@ SdlScreen::Video::~Video() {
     SDL_Quit();
 }
 
-SdlScreen::SdlScreen() {
+SdlScreen::SdlScreen(const HostOptions& options) : full_screen_(!options.start_in_window) {
+    const int displays = SDL_GetNumVideoDisplays();
+    if (displays < 1) throw DisplayUnavailable("cannot open a display: " + sdl_error());
+    const int display = options.display;
+    if (display >= displays)
+        throw DisplayUnavailable("there is no display " + std::to_string(display + 1) + " (" +
+                                 std::to_string(displays) +
+                                 (displays == 1 ? " is connected)" : " are connected)"));
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+    if (SDL_GetDisplayBounds(display, &bounds) != 0)
         throw DisplayUnavailable("cannot open a display: " + sdl_error());
     SDL_DisplayMode mode{};
-    refresh_rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+    refresh_rate_ = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     // Made for OpenGL from the start where the accelerated renderer will be
     // used, so SDL does not put up a second window for it.
-    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                         SDL_WINDOW_ALLOW_HIGHDPI | (refresh_rate_ > 0 ? SDL_WINDOW_OPENGL : 0);
-    window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (refresh_rate_ > 0 ? SDL_WINDOW_OPENGL : 0);
+    SDL_Rect at = bounds;
+    if (full_screen_) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    } else {
+        SDL_Rect usable = bounds;
+        SDL_GetDisplayUsableBounds(display, &usable);
+        const Size size = window_size_on(usable.w, usable.h, std::nullopt);
+        flags |= SDL_WINDOW_RESIZABLE;
+        at = {static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+              static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), size.width, size.height};
+    }
+    window_ = SDL_CreateWindow("testpat", at.x, at.y, at.w, at.h, flags);
     if (window_ == nullptr && (flags & SDL_WINDOW_OPENGL))
-        window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h,
-                                   flags & ~SDL_WINDOW_OPENGL);
+        window_ = SDL_CreateWindow("testpat", at.x, at.y, at.w, at.h, flags & ~SDL_WINDOW_OPENGL);
     if (window_ == nullptr) throw DisplayUnavailable("cannot open a window: " + sdl_error());
     if (!create_renderer()) {
         const std::string reason = sdl_error();
@@ -79,7 +95,8 @@ SdlScreen::SdlScreen() {
         throw DisplayUnavailable("cannot draw on the display: " + reason);
     }
     guard_.emplace(window_);
-    SDL_ShowCursor(SDL_DISABLE);
+    // The pointer would stand in the picture; a window keeps it.
+    if (full_screen_) SDL_ShowCursor(SDL_DISABLE);
     // Keys are read by position; no input method may take them.
     SDL_StopTextInput();
 }

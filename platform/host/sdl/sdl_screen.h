@@ -16,6 +16,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/sdl/host_options.h"
 #include "host/sdl/picture_placement.h"
 #include "host/sdl/x11_window_guard.h"
 
@@ -29,9 +30,10 @@ class DisplayUnavailable : public std::runtime_error {
 
 class SdlScreen {
   public:
-    // Opens the video subsystem and a full-screen window on the first
-    // display. Throws DisplayUnavailable.
-    SdlScreen();
+    // Opens the video subsystem and a window on the display `options`
+    // name, full screen unless they ask for a window. Throws
+    // DisplayUnavailable, also when there is no such display.
+    explicit SdlScreen(const HostOptions& options);
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
