@@ -15,6 +15,8 @@
 #include "console/standard_output.h"
 #include "host/sdl/command_line.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/vga_modes/desktop_watcher.h"
+#include "host/sdl/vga_modes/randr_switch.h"
 #include "host/tracing_host.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
@@ -65,12 +67,18 @@ int main(int argc, char* argv[]) {
 
     // A closed pipe on standard output loses the output, not the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // A fork of this process, so made before any thread exists.
+    std::unique_ptr<platform::host::sdl::vga_modes::DesktopWatcher> desktop_watcher;
+    if (command_line.options.vga_modes)
+        desktop_watcher = platform::host::sdl::vga_modes::DesktopWatcher::start(
+            &platform::host::sdl::vga_modes::give_back_held_desktop);
     // Before SDL starts any thread, so every thread has the signals blocked.
     platform::runtime::SignalWatcher signals;
 
     std::unique_ptr<platform::host::sdl::SdlHost> host;
     try {
-        host = std::make_unique<platform::host::sdl::SdlHost>(command_line.options);
+        host = std::make_unique<platform::host::sdl::SdlHost>(command_line.options,
+                                                              desktop_watcher.get());
     } catch (const platform::host::sdl::DisplayUnavailable& e) {
         say(e.what());
         return 1;

@@ -58,7 +58,8 @@ SdlScreen::Video::~Video() {
     SDL_Quit();
 }
 
-SdlScreen::SdlScreen(const HostOptions& options) : full_screen_(!options.start_in_window) {
+SdlScreen::SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher)
+    : full_screen_(!options.start_in_window) {
     const int displays = SDL_GetNumVideoDisplays();
     if (displays < 1) throw DisplayUnavailable("cannot open a display: " + sdl_error());
     const int display = options.display;
@@ -95,6 +96,7 @@ SdlScreen::SdlScreen(const HostOptions& options) : full_screen_(!options.start_i
         throw DisplayUnavailable("cannot draw on the display: " + reason);
     }
     guard_.emplace(window_);
+    if (options.vga_modes) vga_modes_ = vga_modes::make_vga_modes(window_, watcher);
     // The pointer would stand in the picture; a window keeps it.
     if (full_screen_) SDL_ShowCursor(SDL_DISABLE);
     // Keys are read by position; no input method may take them.
@@ -163,6 +165,11 @@ bool SdlScreen::make_texture(int width, int height) {
 
 bool SdlScreen::draw(const Picture& picture) {
     const vga::Mode mode = picture.adapter.mode();
+    // A new mode, full screen or not, or another display: the display's
+    // signal follows, and the window with it.
+    if (vga_modes_ && vga_modes_->show(full_screen_ ? std::optional(mode) : std::nullopt) &&
+        !window_moved())
+        return false;
     const vga::ModeTiming timing = vga::timing(mode);
     if (!make_texture(timing.width, timing.height)) return false;
     if (picture.changed || !holds_picture_ || held_mode_ != mode) {
@@ -184,7 +191,11 @@ bool SdlScreen::draw_held_picture() {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
     if (SDL_RenderClear(renderer_) != 0) return false;
-    const Rect to = place_picture(width, height, held_mode_).destination;
+    // A display running the mode's own signal shows it as the monitor does:
+    // the whole display, pixel for pixel.
+    const Rect to = vga_modes_ && vga_modes_->carries(held_mode_)
+                        ? Rect{0, 0, width, height}
+                        : place_picture(width, height, held_mode_).destination;
     const SDL_Rect destination{to.x, to.y, to.width, to.height};
     return SDL_RenderCopy(renderer_, texture_, nullptr, &destination) == 0;
 }
@@ -202,6 +213,8 @@ bool SdlScreen::window_moved() {
     const int display = current_display();
     SDL_DisplayMode mode{};
     refresh_rate_ = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    // SDL knows only the desktop's mode.
+    if (vga_modes_) refresh_rate_ = vga_modes_->refresh_hz().value_or(refresh_rate_);
     if (display == renderer_display_) return true;
     return reset_renderer();
 }
@@ -230,6 +243,7 @@ void SdlScreen::enter_full_screen(int display) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowCursor(SDL_DISABLE);
     full_screen_ = true;
+    if (vga_modes_) vga_modes_->window_refitted();
 }
 
 void SdlScreen::enter_window(int display) {

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "host/host.h"
 #include "host/sdl/host_options.h"
 #include "host/sdl/picture_placement.h"
+#include "host/sdl/vga_modes/vga_modes.h"
 #include "host/sdl/x11_window_guard.h"
 
 namespace platform::host::sdl {
@@ -32,8 +34,10 @@ class SdlScreen {
   public:
     // Opens the video subsystem and a window on the display `options`
     // name, full screen unless they ask for a window. Throws
-    // DisplayUnavailable, also when there is no such display.
-    explicit SdlScreen(const HostOptions& options);
+    // DisplayUnavailable, also when there is no such display. With the
+    // VGA's modes asked for, `watcher` (if any) gives the desktop's mode
+    // back after the process has gone.
+    explicit SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher = nullptr);
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
@@ -111,6 +115,9 @@ class SdlScreen {
     int renderer_display_ = 0;
     // Made once the renderer is, which may have put up a new native window.
     std::optional<X11WindowGuard> guard_;
+    // The display switched to each mode's own signal, when asked for; gone
+    // first, while SDL's connection to the display stands.
+    std::unique_ptr<vga_modes::VgaModes> vga_modes_;
 };
 
 }  // namespace platform::host::sdl
