@@ -19,7 +19,7 @@ Argument split(std::string_view argument) {
 }
 
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return std::string("'").append(text).append("'");
 }
 
 // A display number as the user counts them, from 1; the 0-based index.

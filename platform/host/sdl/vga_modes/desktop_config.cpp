@@ -12,9 +12,9 @@ namespace platform::host::sdl::vga_modes {
 namespace {
 
 void put_list(std::string& line, const char* key, const std::vector<Xid>& ids) {
-    line += std::string(" ") + key + "=";
+    line.append(" ").append(key).append("=");
     for (size_t i = 0; i < ids.size(); ++i)
-        line += (i == 0 ? "" : ",") + std::to_string(ids[i]);
+        line.append(i == 0 ? "" : ",").append(std::to_string(ids[i]));
 }
 
 // Reads numbers separated by `separator` from `text`, all of it.
@@ -53,8 +53,10 @@ std::string to_line(const HeldDesktop& held) {
             " mm=" + std::to_string(c.screen_mm_width) + "x" + std::to_string(c.screen_mm_height);
     line += " listed=";
     for (size_t i = 0; i < c.listed.size(); ++i)
-        line += (i == 0 ? "" : ",") + std::to_string(c.listed[i].output) + ":" +
-                std::to_string(c.listed[i].mode);
+        line.append(i == 0 ? "" : ",")
+            .append(std::to_string(c.listed[i].output))
+            .append(":")
+            .append(std::to_string(c.listed[i].mode));
     put_list(line, "created", c.created);
     return line + " display=" + held.display;
 }
