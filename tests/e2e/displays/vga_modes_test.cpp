@@ -302,6 +302,20 @@ TEST_F(VgaModesOnOneMonitor, TheDesktopsModeComesBackHoweverTestpatEnds) {
     }
 }
 
+// The X server gone: testpat says so and ends, and its watcher, with no
+// server to give anything back to, ends too.
+TEST_F(VgaModesOnOneMonitor, WithTheServerGoneNoProcessIsLeft) {
+    TestpatRun testpat(*x, scratch("stderr.txt"), {"--vga-modes"});
+    ASSERT_TRUE(wait_for_signal(kText)) << describe_last_report() << testpat.stderr_text();
+    x.reset();
+    const auto status = testpat.process().wait_for(2s);
+    ASSERT_TRUE(status) << "still running without its display";
+    EXPECT_TRUE(status->exited() && status->code() == 1) << status->describe();
+    EXPECT_TRUE(testpat.stderr_text().starts_with("testpat: the display was lost"))
+        << testpat.stderr_text();
+    EXPECT_TRUE(wait_for_no_process_left()) << testpat_processes_left().size() << " left";
+}
+
 // A server that cannot switch modes: one line on standard error, however
 // many modes are shown, and the picture in the desktop's mode as ever.
 struct Refusing {
