@@ -2,10 +2,9 @@
 // process on Xorg's dummy driver: one switch, and the first pass of the
 // program in a new mode with and without switching. Figures are printed.
 //
-// The dummy driver keeps counting blanks at the rate of the mode it
-// started in when the mode changes under a running server (so it does
-// with xrandr alone), so the passes' rate at the new signal cannot be
-// measured here.
+// The dummy driver's emulated blanks do not follow a mode change made
+// under a running server (so it is with xrandr alone), so the passes'
+// rate at the new signal cannot be measured here.
 #include <SDL.h>
 
 #include <algorithm>
