@@ -41,6 +41,15 @@ Rgb standing_out(const Rgb* line, int first, int count, int total, size_t step) 
     return best;
 }
 
+// Most of a picture is plain: a run of one colour is that colour, and
+// standing_out is asked only where it is not.
+inline bool plain(const Rgb* line, int first, int count, size_t step) {
+    const Rgb colour = line[first * step];
+    for (int i = first + 1; i < first + count; ++i)
+        if (line[i * step] != colour) return false;
+    return true;
+}
+
 }  // namespace
 
 void PictureScaler::map_axis(int source, int destination, std::vector<Span>& spans) {
@@ -62,6 +71,11 @@ void PictureScaler::map_axis(int source, int destination, std::vector<Span>& spa
 void PictureScaler::draw(const PresentRequest& frame, const Placement& placement, Rgb* pixels,
                          int pitch) {
     const Size source = placement.source;
+    if (source.width == placement.destination.width &&
+        source.height == placement.destination.height) {
+        frame.scan_into(pixels, pitch, placement.cells);  // pixel for pixel
+        return;
+    }
     scanned_.resize(static_cast<size_t>(source.width) * source.height);
     frame.scan_into(scanned_.data(), source.width, placement.cells);
     scale(scanned_.data(), source, source.width, pixels,
@@ -83,25 +97,33 @@ void PictureScaler::scale(const Rgb* source, Size source_size, int source_pitch,
         Rgb* to = rows_.data() + y * width;
         for (size_t x = 0; x < width; ++x) {
             const Span span = columns_[x];
-            to[x] = span.count == 1
+            to[x] = plain(from, span.first, span.count, 1)
                         ? from[span.first]
                         : standing_out(from, span.first, span.count, source_size.width, 1);
         }
     }
 
-    // Down: a row shown on several lines is copied, rows reduced into one
-    // line are looked at column by column.
+    // Down: a row shown on several lines is copied, as are rows reduced into
+    // one line that are all alike; other rows reduced into one line are
+    // looked at column by column.
+    const size_t row_bytes = width * sizeof(Rgb);
     for (int y = 0; y < size.height; ++y) {
         const Span span = lines_[y];
         Rgb* to = pixels + static_cast<size_t>(y) * pitch;
-        if (span.count == 1) {
-            std::memcpy(to, rows_.data() + static_cast<size_t>(span.first) * width,
-                        width * sizeof(Rgb));
+        const Rgb* first = rows_.data() + static_cast<size_t>(span.first) * width;
+        bool same_rows = true;
+        for (int i = 1; i < span.count && same_rows; ++i)
+            same_rows = std::memcmp(first, first + i * width, row_bytes) == 0;
+        if (same_rows) {
+            std::memcpy(to, first, row_bytes);
             continue;
         }
-        for (size_t x = 0; x < width; ++x)
-            to[x] =
-                standing_out(rows_.data() + x, span.first, span.count, source_size.height, width);
+        for (size_t x = 0; x < width; ++x) {
+            const Rgb* column = rows_.data() + x;
+            to[x] = plain(column, span.first, span.count, width)
+                        ? column[span.first * width]
+                        : standing_out(column, span.first, span.count, source_size.height, width);
+        }
     }
 }
 

@@ -7,9 +7,10 @@
 
 namespace testpat::e2e {
 
-LiveMachine::LiveMachine(const std::string& display) {
+LiveMachine::LiveMachine(const std::string& display,
+                         const platform::host::sdl::HostOptions& options) {
     setenv("DISPLAY", display.c_str(), 1);
-    host = std::make_unique<platform::host::sdl::SdlHost>();
+    host = std::make_unique<platform::host::sdl::SdlHost>(options);
     machine = std::make_unique<platform::runtime::Machine>(
         *host, platform::console::StandardOutput::capture());
 }

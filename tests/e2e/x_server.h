@@ -73,9 +73,11 @@ Screenshot take_screenshot(const XTools& tools, const std::vector<std::string>& 
 
 class XServer {
   public:
-    // Starts Xvfb with one screen of `width` x `height` at 24 bits and
-    // connects to it. Throws std::runtime_error when it does not come up.
-    XServer(const XTools& tools, int width, int height, const std::string& scratch_dir);
+    // Starts Xvfb with one screen of `width` x `height` at 24 bits (and
+    // `extra_arguments`) and connects to it. Throws std::runtime_error when
+    // it does not come up.
+    XServer(const XTools& tools, int width, int height, const std::string& scratch_dir,
+            const std::vector<std::string>& extra_arguments = {});
     // Starts Xorg with the dummy driver and one monitor per head, left to
     // right in this order, tops aligned, and no window manager. Throws
     // std::runtime_error when it does not come up.
@@ -110,6 +112,7 @@ class XServer {
     // Whether the pointer over the screen shows nothing.
     bool pointer_invisible();
 
+    // The whole root window, at the size it has now.
     Screenshot screenshot();
     // xdotool key names, typed one after another.
     void type(const std::vector<std::string>& keys);

@@ -20,8 +20,8 @@ int milliseconds_until(TimePoint now, TimePoint t) {
 
 }  // namespace
 
-SdlHost::SdlHost(Presentation presentation)
-    : screen_(presentation), pacer_(screen_.can_pace()), wake_event_(SDL_RegisterEvents(1)) {
+SdlHost::SdlHost(const HostOptions& options, vga_modes::DesktopWatcher* watcher)
+    : screen_(options, watcher), pacer_(screen_.can_pace()), wake_event_(SDL_RegisterEvents(1)) {
     follow_pacing();
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/sdl/host_options.h"
 #include "host/sdl/present_pacer.h"
 #include "host/sdl/sdl_screen.h"
 
@@ -27,8 +28,9 @@ namespace platform::host::sdl {
 
 class SdlHost final : public Host {
   public:
-    // Throws DisplayUnavailable when no display can be opened.
-    explicit SdlHost(Presentation presentation = Presentation::Fill);
+    // Throws DisplayUnavailable when no display can be opened. `watcher`
+    // gives the desktop's mode back after the VGA's (see SdlScreen).
+    explicit SdlHost(const HostOptions& options, vga_modes::DesktopWatcher* watcher = nullptr);
 
     TimePoint now() override;
     void sleep_until(TimePoint t) override;

@@ -57,20 +57,37 @@ SdlScreen::Video::~Video() {
     SDL_Quit();
 }
 
-SdlScreen::SdlScreen(Presentation presentation) : presentation_(presentation) {
+SdlScreen::SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher)
+    : presentation_(options.presentation), full_screen_(!options.start_in_window) {
+    const int displays = SDL_GetNumVideoDisplays();
+    if (displays < 1) throw DisplayUnavailable("cannot open a display: " + sdl_error());
+    const int display = options.display;
+    if (display >= displays)
+        throw DisplayUnavailable("there is no display " + std::to_string(display + 1) + " (" +
+                                 std::to_string(displays) +
+                                 (displays == 1 ? " is connected)" : " are connected)"));
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+    if (SDL_GetDisplayBounds(display, &bounds) != 0)
         throw DisplayUnavailable("cannot open a display: " + sdl_error());
     SDL_DisplayMode mode{};
-    refresh_rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+    refresh_rate_ = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     // Made for OpenGL from the start where the accelerated renderer will be
     // used, so SDL does not put up a second window for it.
-    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                         SDL_WINDOW_ALLOW_HIGHDPI | (refresh_rate_ > 0 ? SDL_WINDOW_OPENGL : 0);
-    window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (refresh_rate_ > 0 ? SDL_WINDOW_OPENGL : 0);
+    SDL_Rect at = bounds;
+    if (full_screen_) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    } else {
+        SDL_Rect usable = bounds;
+        SDL_GetDisplayUsableBounds(display, &usable);
+        const Size size = window_size_on({usable.w, usable.h}, std::nullopt);
+        flags |= SDL_WINDOW_RESIZABLE;
+        at = {static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+              static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), size.width, size.height};
+    }
+    window_ = SDL_CreateWindow("testpat", at.x, at.y, at.w, at.h, flags);
     if (window_ == nullptr && (flags & SDL_WINDOW_OPENGL))
-        window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h,
-                                   flags & ~SDL_WINDOW_OPENGL);
+        window_ = SDL_CreateWindow("testpat", at.x, at.y, at.w, at.h, flags & ~SDL_WINDOW_OPENGL);
     if (window_ == nullptr) throw DisplayUnavailable("cannot open a window: " + sdl_error());
     if (!create_renderer()) {
         const std::string reason = sdl_error();
@@ -78,7 +95,9 @@ SdlScreen::SdlScreen(Presentation presentation) : presentation_(presentation) {
         throw DisplayUnavailable("cannot draw on the display: " + reason);
     }
     guard_.emplace(window_);
-    SDL_ShowCursor(SDL_DISABLE);
+    if (options.vga_modes) vga_modes_ = vga_modes::make_vga_modes(window_, watcher);
+    // The pointer would stand in the picture; a window keeps it.
+    if (full_screen_) SDL_ShowCursor(SDL_DISABLE);
     // Keys are read by position; no input method may take them.
     SDL_StopTextInput();
 }
@@ -147,9 +166,15 @@ bool SdlScreen::make_texture(int width, int height) {
 // renderer copies it pixel for pixel: how it is sampled is the scaler's,
 // the same on every renderer.
 bool SdlScreen::draw(const PresentRequest& frame) {
+    const vga::Mode mode = frame.shape.mode;
+    // A new mode, full screen or not, or another display: the display's
+    // signal follows, and the window with it.
+    if (vga_modes_ && vga_modes_->show(full_screen_ ? std::optional(mode) : std::nullopt) &&
+        !window_moved())
+        return false;
     Size output;
     if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return false;
-    const Placement placement = place_picture(output, frame.shape, presentation_);
+    const Placement placement = place(output, frame.shape);
     const Rect to = placement.destination;
     if (to.width > 0 && to.height > 0) {
         if (!make_texture(to.width, to.height)) return false;
@@ -171,6 +196,14 @@ bool SdlScreen::draw(const PresentRequest& frame) {
     if (to.width <= 0 || to.height <= 0) return true;  // minimised: nothing to show
     const SDL_Rect destination{to.x, to.y, to.width, to.height};
     return SDL_RenderCopy(renderer_, texture_, nullptr, &destination) == 0;
+}
+
+// A display running the mode's own signal shows it as the monitor does:
+// the whole display, pixel for pixel.
+Placement SdlScreen::place(Size output, const PictureShape& shape) const {
+    if (vga_modes_ && vga_modes_->carries(shape.mode))
+        return {TextCellWidth::Nine, {shape.width, shape.height}, {0, 0, output.width, output.height}};
+    return place_picture(output, shape, presentation_);
 }
 
 void SdlScreen::next_presentation() {
@@ -200,6 +233,8 @@ bool SdlScreen::window_moved() {
     const int display = current_display();
     SDL_DisplayMode mode{};
     refresh_rate_ = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    // SDL knows only the desktop's mode.
+    if (vga_modes_) refresh_rate_ = vga_modes_->refresh_hz().value_or(refresh_rate_);
     if (display == renderer_display_) return true;
     return reset_renderer();
 }
@@ -229,6 +264,7 @@ void SdlScreen::enter_full_screen(int display) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowCursor(SDL_DISABLE);
     full_screen_ = true;
+    if (vga_modes_) vga_modes_->window_refitted();
 }
 
 void SdlScreen::enter_window(int display) {

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,8 @@
 #include "host/picture_scaler.h"
 #include "host/placement.h"
 #include "host/presentation.h"
+#include "host/sdl/host_options.h"
+#include "host/sdl/vga_modes/vga_modes.h"
 #include "host/sdl/x11_window_guard.h"
 
 namespace platform::host::sdl {
@@ -31,10 +34,12 @@ class DisplayUnavailable : public std::runtime_error {
 
 class SdlScreen {
   public:
-    // Opens the video subsystem and a full-screen window on the first
-    // display, the picture laid on it as `presentation` says. Throws
-    // DisplayUnavailable.
-    explicit SdlScreen(Presentation presentation = Presentation::Fill);
+    // Opens the video subsystem and a window on the display `options`
+    // name, full screen unless they ask for a window. Throws
+    // DisplayUnavailable, also when there is no such display. With the
+    // VGA's modes asked for, `watcher` (if any) gives the desktop's mode
+    // back after the process has gone.
+    explicit SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher = nullptr);
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
@@ -72,6 +77,8 @@ class SdlScreen {
     // Fill, integer, stretch, and round again; the picture is laid anew at
     // the next draw.
     void next_presentation();
+    // Where a picture of `shape` goes on an output of `output` pixels.
+    Placement place(Size output, const PictureShape& shape) const;
     // Each false when a new renderer was needed and could not be made.
     bool toggle_full_screen();
     bool move_to_next_display();
@@ -119,6 +126,9 @@ class SdlScreen {
     int renderer_display_ = 0;
     // Made once the renderer is, which may have put up a new native window.
     std::optional<X11WindowGuard> guard_;
+    // The display switched to each mode's own signal, when asked for; gone
+    // first, while SDL's connection to the display stands.
+    std::unique_ptr<vga_modes::VgaModes> vga_modes_;
 };
 
 }  // namespace platform::host::sdl

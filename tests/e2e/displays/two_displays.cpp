@@ -75,11 +75,22 @@ std::unique_ptr<XServer> OnTwoDisplays::start_server() {
     return std::make_unique<XServer>(tools, std::vector<Head>{kLeft, kRight}, scratch_dir());
 }
 
-TestpatRun::TestpatRun(XServer& x, const std::string& stderr_path)
+namespace {
+
+std::vector<std::string> command(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {TESTPAT_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
+}  // namespace
+
+TestpatRun::TestpatRun(XServer& x, const std::string& stderr_path,
+                       const std::vector<std::string>& arguments)
     : x_(x),
       stderr_path_(stderr_path),
       process_(std::make_unique<ChildProcess>(
-          ChildProcess::Options{{TESTPAT_BINARY}, x.environment(), "/dev/null", stderr_path})) {}
+          ChildProcess::Options{command(arguments), x.environment(), "/dev/null", stderr_path})) {}
 
 bool TestpatRun::wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
                                  std::chrono::milliseconds timeout) {

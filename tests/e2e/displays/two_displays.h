@@ -53,7 +53,9 @@ class OnTwoDisplays : public OnXvfb {
 // The real testpat on the fixture's server, its standard error kept.
 class TestpatRun {
   public:
-    TestpatRun(XServer& x, const std::string& stderr_path);
+    // `arguments` follow the program's name on its command line.
+    TestpatRun(XServer& x, const std::string& stderr_path,
+               const std::vector<std::string>& arguments = {});
 
     ChildProcess& process() { return *process_; }
     std::string stderr_text() const { return read_file(stderr_path_); }
