@@ -35,7 +35,7 @@ test('the gallery lists every screen', () => {
 });
 
 // Each in a window of its own, several at once.
-describe('screens', { concurrency: 4 }, () => {
+describe('screens', { concurrency: web.windows }, () => {
 for (const shot of shots) {
   test(shot.name, async () => {
     const page = await web.openTestpat(browser, site.url, { query: '?scale=1' });

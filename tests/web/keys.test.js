@@ -50,7 +50,7 @@ const screens = [
   ['Esc leaves the crosshatch for the menu', 'Up Up Up Enter +5 Esc'],
 ];
 
-describe('screens', { concurrency: 4 }, () => {
+describe('screens', { concurrency: web.windows }, () => {
   for (const [name, script] of screens) {
     test(name, () => withTestpat({ query: '?scale=1' }, async (page) => {
       await web.typeScript(page, script);

@@ -73,7 +73,7 @@ const cases = [
     script: 'F1', presentation: 'fill' },
 ];
 
-describe('presentations', { concurrency: 5 }, () => {
+describe('presentations', { concurrency: web.windows }, () => {
   for (const c of cases) {
     test(c.name, async () => {
       const query = c.presentation === 'fill' ? '' : `?scale=${c.presentation}`;

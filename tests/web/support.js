@@ -320,7 +320,12 @@ function expectSameAsSnapshot(shot, name) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// How many windows may animate at once: a page that falls behind its
+// frames cannot be replayed, so a small machine runs them one at a time.
+const windows = Math.max(1, Math.min(4, Math.floor(os.availableParallelism() / 3)));
+
 module.exports = {
+  windows,
   launch, startSite, openTestpat, closeTestpat, stats, waitForPasses, typeKey, typeScript, settle,
   capture, snapshotTimeline, snapshotOf, expectSameAsSnapshot, readPng, sleep,
 };
