@@ -5,6 +5,7 @@
 
 #include "graphics/linked_images.h"
 #include "graphics_fixture.h"
+#include "support/palette_colours.h"
 #include "vga/scanout.h"
 
 namespace testpat::graphics_testing {
@@ -14,10 +15,7 @@ using platform::vga::Mode;
 using platform::vga::Rgb;
 using platform::vga::TextMemory;
 
-// The standard 16 colours as a monitor shows them.
-constexpr std::array<Rgb, 16> kShown = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa,
-                                        0xaa5500, 0xaaaaaa, 0x555555, 0x5555ff, 0x55ff55, 0x55ffff,
-                                        0xff5555, 0xff55ff, 0xffff55, 0xffffff};
+constexpr const auto& kShown = testpat::testing::kPaletteRgb;
 
 class LibraryTest : public GraphicsTest {
   protected:
@@ -145,7 +143,6 @@ TEST_F(LibraryTest, TheFirstRegistrationStaysInForce) {
     static const bgi_driver_image kOther{VGA, kOnlyHigh};
     for (const bool ours_first : {true, false}) {
         testpat::testing::ActiveSession fresh_session;
-        const platform::vga::Adapter& fresh = fresh_session.machine.adapter();
         const platform::graphics::Library& fresh_library = fresh_session.machine.graphics();
         registerbgidriver(ours_first ? EGAVGA_driver : kOther);
         for (int i = 0; i < 3; ++i)

@@ -4,18 +4,16 @@
 
 #include <array>
 
+#include "support/palette_colours.h"
+
 namespace {
 
 using namespace platform::vga;
 
 TEST(Palette, DefaultColoursAreTheSixteenColourSet) {
-    // The standard 16-colour palette, as a monitor shows it.
-    constexpr std::array<Rgb, 16> expected = {
-        0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff};
     Palette palette;
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(palette.rgb(i), expected[i]) << "colour " << i;
+        EXPECT_EQ(palette.rgb(i), testpat::testing::kPaletteRgb[i]) << "colour " << i;
 }
 
 TEST(Palette, EgaColourBitsGiveTwoThirdsAndOneThird) {

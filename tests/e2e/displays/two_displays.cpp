@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <thread>
 
+#include "support/palette_colours.h"
+
 namespace testpat::e2e {
 
 const std::set<uint32_t>& palette_colours() {
-    static const std::set<uint32_t> colours = {
-        0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-    };
+    static const std::set<uint32_t> colours(testpat::testing::kPaletteRgb.begin(),
+                                            testpat::testing::kPaletteRgb.end());
     return colours;
 }
 

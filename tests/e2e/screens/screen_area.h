@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "support/palette_colours.h"
+
 namespace testpat::e2e {
 
 constexpr int kScreenWidth = 640;
@@ -49,9 +51,6 @@ Rect text_cells(int first_column, int last_column, int row);
 Rect text_rows(int first_row, int last_row);
 
 // The sixteen colours of the VGA palette as the display shows them.
-constexpr uint32_t kPalette[16] = {
-    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-};
+inline constexpr const auto& kPalette = testpat::testing::kPaletteRgb;
 
 }  // namespace testpat::e2e
