@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics_fixture.h"
-#include "reference_raster.h"
+#include "support/reference_raster.h"
 
 namespace testpat::graphics_testing {
 namespace {

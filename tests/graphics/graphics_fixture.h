@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "support/reference_raster.h"
 #include "support/session.h"
 #include "vga/adapter.h"
 
 namespace testpat::graphics_testing {
+
+using testpat::testing::inside_polygon;
+using testpat::testing::Pixel;
+using testpat::testing::reference_line;
 
 // A page's colour indices; writes off the picture are cropped away.
 struct Picture {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "graphics_fixture.h"
-#include "reference_raster.h"
+#include "support/reference_raster.h"
 
 namespace testpat::graphics_testing {
 namespace {
