@@ -71,7 +71,7 @@ void play(const PatternCase& pattern, const std::vector<BiosKey>& script, BiosKe
           const Settings& expected) {
     constexpr uint64_t kShown = 8;
     Session session;
-    const uint64_t first = type_keys(session, 1, script);
+    const uint64_t first = session.host.type_from(1, script);
     const uint64_t last = first + kShown - 1;
     FrameLog log(session, [first](uint64_t f) { return f >= first; });
     session.host.type_at(last, leave);

@@ -40,7 +40,7 @@ TEST_P(Keys, LeaveTheFigureAsTheWalkSays) {
     Session session;
     // A key is read after the frame it arrives in, so the next frame is the
     // first to show it.
-    const uint64_t first = type_keys(session, 1, walk.keys);
+    const uint64_t first = session.host.type_from(1, walk.keys);
     const uint64_t last = first + kShown - 1;
     FrameLog log(session, [first](uint64_t f) { return f >= first; });
     session.host.type_at(last, keys::kEscape);

@@ -43,14 +43,6 @@ inline bool blank(const Page& page) {
     return std::all_of(page.begin(), page.end(), [](uint8_t c) { return c == 0; });
 }
 
-// Keys one frame apart from `first`; returns the frame after the last.
-inline uint64_t type_keys(testpat::testing::Session& session, uint64_t first,
-                          const std::vector<testpat::testing::BiosKey>& keys) {
-    for (const auto key : keys)
-        session.host.type_at(first++, key);
-    return first;
-}
-
 // Two visits of `routine` in one run, as the menu makes them.
 inline testpat::testing::RunResult run_two_visits(testpat::testing::Session& session,
                                                   void (*routine)()) {

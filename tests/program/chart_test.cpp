@@ -209,9 +209,7 @@ TEST(Charts, AKeyTypedBeforeTheDrawingEndsTheChartOnceDrawn) {
     };
     for (const Case c : {Case{3, 18, 0}, Case{4, 18, 18}}) {
         Session s;
-        uint64_t frame = 1;
-        for (int n = 0; n < c.entry; ++n)
-            s.host.type_at(frame++, keys::kDown);
+        const uint64_t frame = s.host.type_from(1, std::vector(c.entry, keys::kDown));
         s.host.type_at(frame, keys::kEnter);
         s.host.type_at(frame, keys::character('x'));
         EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);

@@ -33,11 +33,6 @@ const std::array<Grid, 2> kGrids = {{
     {"dot grid", dots, 6, dot_grid, 15, 0, 221},
 }};
 
-void type_keys(Session& s, uint64_t frame, const std::vector<BiosKey>& keys) {
-    for (const BiosKey key : keys)
-        s.host.type_at(frame++, key);
-}
-
 TEST(Grids, FirstPicture) {
     for (const Grid& grid : kGrids) {
         Session s;
@@ -96,7 +91,7 @@ TEST(Grids, ColourKeys) {
     for (const Grid& grid : kGrids) {
         for (const Case& c : cases) {
             Session s;
-            type_keys(s, 1, c.keys);
+            s.host.type_from(1, c.keys);
             s.host.close_at(c.keys.size() + 3);
             EXPECT_EQ(s.run_routine(grid.routine).reason, EndReason::PowerOff);
             const auto line = static_cast<uint8_t>((grid.first_colour + c.line_step) & 15);
@@ -117,7 +112,7 @@ TEST(Grids, EveryKeyRedrawsThePicture) {
             const std::vector<BiosKey> script = {keys::kUp,     keys::character('x'),
                                                  keys::kLeft,   keys::kCtrlPageDown,
                                                  keys::kPageUp, last};
-            type_keys(s, 1, script);
+            s.host.type_from(1, script);
             EXPECT_EQ(s.run_routine(grid.routine).reason, EndReason::Returned) << grid.name;
             EXPECT_EQ(s.adapter().mode(), platform::vga::Mode::Text80x25);
             const auto& counters = s.machine.graphics().counters;
@@ -132,9 +127,7 @@ TEST(Grids, EveryKeyRedrawsThePicture) {
 TEST(Grids, SecondVisitStartsFromTheFirstColours) {
     for (const Grid& grid : kGrids) {
         Session s;
-        uint64_t frame = 1;
-        for (int n = 0; n < grid.menu_entry; ++n)
-            s.host.type_at(frame++, keys::kDown);
+        uint64_t frame = s.host.type_from(1, std::vector(grid.menu_entry, keys::kDown));
         frame = s.host.type_from(
             frame, {keys::kEnter, keys::kUp, keys::kPageUp, keys::kEscape, keys::kEnter});
         s.host.close_at(frame + 3);
@@ -193,7 +186,7 @@ TEST(Grids, EveryKeyCode) {
         }
 
         Session s;
-        type_keys(s, 1, script);
+        s.host.type_from(1, script);
         s.host.type_at(script.size() + 2, keys::kEscape);
         // The key typed at frame f is read in the pass that frame begins;
         // its picture is on the display from the next frame.

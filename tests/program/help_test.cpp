@@ -23,12 +23,6 @@ TextScreen help_screen() {
     return screen;
 }
 
-void type_keys(Session& s, const std::vector<BiosKey>& keys) {
-    uint64_t frame = 1;
-    for (const BiosKey key : keys)
-        s.host.type_at(frame++, key);
-}
-
 TEST(HelpPage, ShowsItsEighteenLines) {
     Session s;
     s.host.type_from(1, {keys::kF1});
@@ -64,7 +58,7 @@ TEST(HelpPage, AnyKeyLeavesItAndTheMenuTakesWhatIsLeft) {
     };
     for (const Case& c : cases) {
         Session s(StandardOutput::capture());
-        type_keys(s, c.keys);
+        s.host.type_from(1, c.keys);
         EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff) << c.name;
         const std::string& out = s.machine.standard_output().captured();
         int drawings = 0;

@@ -210,9 +210,7 @@ TEST(HvTest, EveryKeyCode) {
     Session s;
     Display display;
     display.watch(s);
-    uint64_t frame = 1;
-    for (const BiosKey key : script)
-        s.host.type_at(frame++, key);
+    const uint64_t frame = s.host.type_from(1, script);
     s.host.type_at(frame, keys::kEscape);
     EXPECT_EQ(s.run_routine(hvtest).reason, EndReason::Returned);
 

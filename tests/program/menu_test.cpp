@@ -103,9 +103,7 @@ TEST(Menu, KeysMoveTheHighlightWithWrapAround) {
     };
     for (const Case& c : cases) {
         Session s;
-        uint64_t frame = 1;
-        for (const BiosKey key : c.keys)
-            s.host.type_at(frame++, key);
+        s.host.type_from(1, c.keys);
         EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff) << c.name;
         EXPECT_EQ(highlighted_entry(s.adapter()), c.selected) << c.name;
     }
@@ -130,9 +128,7 @@ TEST(Menu, EveryOtherKeyCode) {
         }
     }
     Session s;
-    uint64_t frame = 1;
-    for (const BiosKey key : script)
-        s.host.type_at(frame++, key);
+    const uint64_t frame = s.host.type_from(1, script);
     s.host.type_at(frame, keys::kEscape);
     // The menu acts on the key typed at frame f before the next frame.
     std::vector<int> shown(script.size() + 2, -2);
@@ -174,9 +170,7 @@ TEST(Menu, StandardOutputBytesWhenRedirected) {
     };
     for (const Case& c : cases) {
         Session s(StandardOutput::capture());
-        uint64_t frame = 1;
-        for (const BiosKey key : c.keys)
-            s.host.type_at(frame++, key);
+        s.host.type_from(1, c.keys);
         const RunResult result = run_fresh(s);
         EXPECT_EQ(result.reason, EndReason::Returned) << c.name;
         std::string expected = "\033[s";
