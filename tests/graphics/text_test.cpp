@@ -63,8 +63,8 @@ struct Scale {
 
 // The text at a third of the font's units times the scale, each vertex at
 // the nearest pixel; the scales used here never put a vertex halfway.
-Picture reference_text(Picture picture, int x, int y, const std::string& text, Scale scale,
-                       uint8_t colour) {
+Image reference_text(Image picture, int x, int y, const std::string& text, Scale scale,
+                     uint8_t colour) {
     const double across = 3.0 * scale.div_x / scale.mult_x;  // units per pixel
     const double down = 3.0 * scale.div_y / scale.mult_y;
     int pen = 0;
@@ -88,10 +88,10 @@ struct Extent {
     int left = 9999, right = -1, top = 9999, bottom = -1;
 };
 
-Extent lit(const Picture& picture) {
+Extent lit(const Image& picture) {
     Extent e;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
             if (picture.at(x, y) == 0) continue;
             e = {std::min(e.left, x), std::max(e.right, x), std::min(e.top, y),
                  std::max(e.bottom, y)};
@@ -146,7 +146,8 @@ TEST_F(TextTest, EveryCharacterMatchesTheHersheyStrokesAtAThird) {
         cleardevice();
         setcolor(11);
         outtextxy(30, 40, text.c_str());
-        EXPECT_TRUE(same_picture(page(0), reference_text(Picture(640, 480), 30, 40, text, {}, 11)))
+        EXPECT_EQ(first_difference(reference_text(Image(640, 480), 30, 40, text, {}, 11), page(0)),
+                  "")
             << "'" << text << "'";
     }
 }
@@ -171,8 +172,8 @@ TEST_F(TextTest, StringsAndScalesMatchTheReference) {
                         static_cast<int16_t>(s.mult_y), static_cast<int16_t>(s.div_y));
         cleardevice();
         outtextxy(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), c.text);
-        EXPECT_TRUE(
-            same_picture(page(0), reference_text(Picture(640, 480), c.x, c.y, c.text, s, 15)))
+        EXPECT_EQ(
+            first_difference(reference_text(Image(640, 480), c.x, c.y, c.text, s, 15), page(0)), "")
             << c.text;
     }
     // Twice the size: capitals 14 pixels above the baseline.
@@ -187,7 +188,7 @@ TEST_F(TextTest, TheSameTextLooksTheSameWhereverItIsDrawn) {
     outtextxy(10, 10, label);
     outtextxy(311, 257, label);
     outtextxy(10, 10, label);  // and again on top of itself
-    const Picture drawn = page(0);
+    const Image drawn = page(0);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 70; ++x)
             ASSERT_EQ(drawn.at(10 + x, 10 + y), drawn.at(311 + x, 257 + y)) << x << ", " << y;
@@ -203,7 +204,7 @@ TEST_F(TextTest, FontsThatAreNotThereLeaveTextUndrawn) {
         settextstyle(static_cast<int16_t>(font), HORIZ_DIR, USER_CHAR_SIZE);
         EXPECT_LT(graphresult(), 0) << font;
         outtextxy(10, 10, "Green");
-        EXPECT_TRUE(same_picture(page_picture(fresh, 0), Picture(640, 480))) << font;
+        EXPECT_EQ(first_difference(Image(640, 480), Image::page(fresh, 0)), "") << font;
     }
 }
 

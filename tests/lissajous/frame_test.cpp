@@ -50,7 +50,7 @@ TEST_P(Frames, AreDrawnOnTheHiddenPageAndShownForOneRetraceEach) {
         EXPECT_FALSE(blank(shot.visible)) << "frame " << f;
         // The page on show while this frame was drawn is untouched.
         if (f > 1) {
-            EXPECT_EQ(shot.hidden, log.frame(f - 1).visible) << "frame " << f;
+            EXPECT_EQ(page_difference(shot.hidden, log.frame(f - 1).visible), "") << "frame " << f;
         }
     }
     EXPECT_EQ(session.host.frame(), kFrames);

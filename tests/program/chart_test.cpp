@@ -9,8 +9,8 @@
 
 #include "fresh_run.h"
 #include "graphics/graphics.h"
-#include "image.h"
 #include "mtable.h"
+#include "support/image.h"
 #include "text_screen.h"
 
 namespace testpat::testing {

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "fresh_run.h"
 #include "grid_pictures.h"
-#include "image.h"
 #include "mtable.h"
+#include "support/image.h"
 
 namespace testpat::testing {
 namespace {
@@ -191,17 +192,22 @@ TEST(Grids, EveryKeyCode) {
         // The key typed at frame f is read in the pass that frame begins;
         // its picture is on the display from the next frame.
         int mismatches = 0;
-        uint64_t first_mismatch = 0;
+        std::string first_mismatch;
         s.host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
             if (frame < 2 || frame > script.size() + 1) return;
             const auto [l, b] = colours[frame - 2];
-            if (Image::visible(s.adapter()) == pictures[l] &&
-                s.adapter().palette.get(0) == Palette::kDefault[b])
-                return;
-            if (mismatches++ == 0) first_mismatch = frame;
+            const Image shown = Image::visible(s.adapter());
+            const uint8_t register0 = s.adapter().palette.get(0);
+            if (shown == pictures[l] && register0 == Palette::kDefault[b]) return;
+            if (mismatches++ > 0) return;
+            first_mismatch = "frame " + std::to_string(frame) + ": ";
+            if (shown == pictures[l])
+                first_mismatch += "background register " + std::to_string(register0);
+            else
+                first_mismatch += first_difference(pictures[l], shown);
         });
         EXPECT_EQ(s.run_routine(grid.routine).reason, EndReason::Returned) << grid.name;
-        EXPECT_EQ(mismatches, 0) << grid.name << ": first at frame " << first_mismatch;
+        EXPECT_EQ(mismatches, 0) << grid.name << ": first at " << first_mismatch;
         EXPECT_EQ(s.machine.graphics().counters.clears, 1 + script.size() + 1) << grid.name;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "fresh_run.h"
 #include "support/help_page.h"
+#include "support/image.h"
 #include "support/session.h"
 #include "text_screen.h"
 
@@ -108,7 +109,7 @@ TEST(CtrlBreak, ChangesNothingAnywhere) {
         EndReason reason = EndReason::Returned;
         std::string output;
         TextScreen screen{0};
-        std::vector<uint8_t> pixels;
+        Image picture{0, 0};
         uint8_t background = 0;
         uint64_t clears = 0;
     };
@@ -123,8 +124,7 @@ TEST(CtrlBreak, ChangesNothingAnywhere) {
             o.reason = run_fresh(s).reason;
             o.output = s.machine.standard_output().captured();
             o.screen = TextScreen::of(s.adapter());
-            const auto page = s.adapter().pixels.page_view(s.adapter().visible_page());
-            o.pixels.assign(page.begin(), page.end());
+            o.picture = Image::visible(s.adapter());
             o.background = s.adapter().palette.get(0);
             o.clears = s.machine.graphics().counters.clears;
             return o;
@@ -135,7 +135,7 @@ TEST(CtrlBreak, ChangesNothingAnywhere) {
         EXPECT_EQ(broken.reason, EndReason::PowerOff) << c.where;
         EXPECT_EQ(broken.output, plain.output) << c.where;
         EXPECT_EQ(first_difference(plain.screen, broken.screen), "") << c.where;
-        EXPECT_TRUE(broken.pixels == plain.pixels) << c.where;
+        EXPECT_EQ(first_difference(plain.picture, broken.picture), "") << c.where;
         EXPECT_EQ(broken.background, plain.background) << c.where;
         EXPECT_EQ(broken.clears, plain.clears) << c.where;
     }

@@ -222,7 +222,12 @@ TEST(HvTest, EveryKeyCode) {
         if (kind == Kind::Dark)
             for (const Image& d : dark)
                 fits = fits || shown == d;
-        ASSERT_TRUE(fits) << "frame " << f;
+        // A dark picture that does not fit is compared with the one in the
+        // colour its first grid crossing shows.
+        const auto& expected = kind == Kind::Black    ? black
+                               : kind == Kind::Bright ? bright
+                                                      : dark[shown.at(40, 40) & 15];
+        ASSERT_TRUE(fits) << "frame " << f << ": " << first_difference(expected, shown);
         bool palette_colour = false;
         for (const uint8_t colour : Palette::kDefault)
             palette_colour = palette_colour || display.background_on_frame[f] == colour;
