@@ -1,8 +1,8 @@
 #include "two_displays.h"
 
 #include <algorithm>
-#include <thread>
 
+#include "eventually.h"
 #include "support/palette_colours.h"
 
 namespace testpat::e2e {
@@ -76,13 +76,8 @@ TestpatRun::TestpatRun(XServer& x, const std::string& stderr_path)
 
 bool TestpatRun::wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
                                  std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        last = x_.screenshot();
-        if (shows(last)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds{30});
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return eventually([&] { return shows(last = x_.screenshot()); }, timeout,
+                      std::chrono::milliseconds{30});
 }
 
 Window TestpatRun::window() {
@@ -91,12 +86,7 @@ Window TestpatRun::window() {
 
 bool TestpatRun::wait_for_geometry(Geometry g, std::chrono::milliseconds timeout) {
     const Window w = window();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (x_.geometry(w) != g) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds{20});
-    }
-    return true;
+    return eventually([&] { return x_.geometry(w) == g; }, timeout);
 }
 
 }  // namespace testpat::e2e

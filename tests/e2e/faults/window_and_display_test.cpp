@@ -6,8 +6,8 @@
 #include <poll.h>
 
 #include <filesystem>
-#include <thread>
 
+#include "eventually.h"
 #include "lone_x_server.h"
 #include "testpat_on_xvfb.h"
 
@@ -57,12 +57,10 @@ bool ends_within(pid_t pid, std::chrono::milliseconds timeout) {
 }
 
 std::string await_on(LoneXServer& server, const Picture& picture) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
-        const std::string problem = mismatch(server.screenshot(), picture);
-        if (problem.empty() || std::chrono::steady_clock::now() >= deadline) return problem;
-        std::this_thread::sleep_for(20ms);
-    }
+    Screenshot shot;
+    if (eventually([&] { return mismatch(shot = server.screenshot(), picture).empty(); }, 10s))
+        return "";
+    return mismatch(shot, picture);
 }
 
 // An X server that dies is a display lost: out within a second, one line

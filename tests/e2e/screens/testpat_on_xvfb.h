@@ -55,6 +55,11 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
 
     // The last screenshot taken.
     Screenshot screen;
+
+  private:
+    // Takes a screenshot: the index of the first of `pictures` it shows, or
+    // -1.
+    int shown_of(const std::vector<Picture>& pictures);
 };
 
 // The resident memory of process `pid` in bytes, from /proc; -1 if gone.
