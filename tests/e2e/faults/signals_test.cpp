@@ -22,7 +22,7 @@ TEST_P(Signals, TerminationSignalOnEveryScreenEndsTheProcessCleanly) {
         std::unique_ptr<ChildProcess> testpat;
         ASSERT_EQ(start_at_the_menu(testpat), "");
         x->type(shown.keys);
-        ASSERT_GE(await_any(shown.looks), 0) << mismatch(screen, shown.looks.front());
+        ASSERT_GE(await_any(shown.looks), 0) << report_mismatch(screen, shown.looks.front());
         testpat->send(SIGTERM);
         const auto status = testpat->wait_for(1s);
         ASSERT_TRUE(status) << "still running a second after SIGTERM";
@@ -45,7 +45,7 @@ TEST_P(Signals, InterruptSignalChangesNothingOnTheHelpPageOrInAPattern) {
     ASSERT_EQ(await(help_page()), "");
     interrupt(*testpat);
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(mismatch(x->screenshot(), help_page()), "");
+    EXPECT_EQ(report_mismatch(x->screenshot(), help_page()), "");
     x->type({"Return"});
     ASSERT_EQ(await(menu(0)), "");
 
@@ -83,7 +83,7 @@ TEST_P(Signals, CtrlCOnTheTerminalDoesNothingAndTheTerminalIsLeftAsItWas) {
     terminal.type(ctrl_c);
     std::this_thread::sleep_for(300ms);
     ASSERT_FALSE(terminal.wait_for(0ms)) << terminal.wait_for(0ms)->describe();
-    EXPECT_EQ(mismatch(x->screenshot(), menu(0)), "");
+    EXPECT_EQ(report_mismatch(x->screenshot(), menu(0)), "");
     open_entry(5);
     ASSERT_EQ(await(crosshatch(2, 0)), "");
     terminal.type(ctrl_c);

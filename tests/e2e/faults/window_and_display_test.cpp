@@ -29,7 +29,7 @@ TEST_P(WindowAndDisplay, ClosingTheWindowOnEveryScreenEndsAtOnceWithStatusZero) 
         std::unique_ptr<ChildProcess> testpat;
         ASSERT_EQ(start_at_the_menu(testpat), "");
         if (!shown.keys.empty()) x->type(shown.keys);
-        ASSERT_GE(await_any(shown.looks), 0) << mismatch(screen, shown.looks.front());
+        ASSERT_GE(await_any(shown.looks), 0) << report_mismatch(screen, shown.looks.front());
         const auto window = x->window_of(testpat->pid());
         ASSERT_TRUE(window);
         const std::vector<pid_t> helpers = descendants_of(testpat->pid());
@@ -60,7 +60,7 @@ std::string await_on(LoneXServer& server, const Picture& picture) {
     Screenshot shot;
     if (eventually([&] { return mismatch(shot = server.screenshot(), picture).empty(); }, 10s))
         return "";
-    return mismatch(shot, picture);
+    return report_mismatch(shot, picture);
 }
 
 // An X server that dies is a display lost: out within a second, one line

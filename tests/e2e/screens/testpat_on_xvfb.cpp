@@ -39,7 +39,7 @@ int TestpatOnXvfb::shown_of(const std::vector<Picture>& pictures) {
 
 std::string TestpatOnXvfb::await(const Picture& picture, std::chrono::milliseconds timeout) {
     if (eventually([&] { return shown_of({picture}) == 0; }, timeout)) return "";
-    return mismatch(screen, picture);
+    return report_mismatch(screen, picture);
 }
 
 int TestpatOnXvfb::await_any(const std::vector<Picture>& pictures,
@@ -57,16 +57,18 @@ std::string TestpatOnXvfb::await_change(const Picture& picture, Rect within,
             [&] { return shown_of({picture}) == 0 && differ_within(before, screen, within); },
             timeout))
         return "";
-    const std::string problem = mismatch(screen, picture);
+    const std::string problem = report_mismatch(screen, picture);
     return problem.empty() ? picture.name + " did not change" : problem;
 }
 
 std::vector<int> TestpatOnXvfb::watch(const std::vector<Picture>& pictures,
                                       std::chrono::milliseconds duration) {
     std::vector<int> seen;
+    unmatched = {};
     const auto end = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < end) {
         seen.push_back(shown_of(pictures));
+        if (seen.back() < 0 && unmatched.pixels.empty()) unmatched = screen;
         std::this_thread::sleep_for(10ms);
     }
     return seen;

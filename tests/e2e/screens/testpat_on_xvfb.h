@@ -29,17 +29,19 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
                                         const std::vector<std::string>& extra_env = {});
 
     // Screenshots until one shows `picture`; empty then, or, once `timeout`
-    // has passed, what the last one got wrong.
+    // has passed, what the last one got wrong, with both saved as pictures.
     std::string await(const Picture& picture, std::chrono::milliseconds timeout = 5s);
     // The index of the first of `pictures` a screenshot shows, or -1.
     int await_any(const std::vector<Picture>& pictures, std::chrono::milliseconds timeout = 5s);
 
     // Screenshots until one shows `picture` and differs from the last one
-    // taken within `within`: the picture moves. Empty, or what went wrong.
+    // taken within `within`: the picture moves. Empty, or what went wrong
+    // (a wrong picture saved as await's is).
     std::string await_change(const Picture& picture, Rect within,
                              std::chrono::milliseconds timeout = 3s);
     // Screenshots for `duration`: for each, the index of the first of
-    // `pictures` it shows, or -1.
+    // `pictures` it shows, or -1; the first that showed none is kept in
+    // `unmatched`.
     std::vector<int> watch(const std::vector<Picture>& pictures,
                            std::chrono::milliseconds duration);
 
@@ -55,6 +57,7 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
 
     // The last screenshot taken.
     Screenshot screen;
+    Screenshot unmatched;
 
   private:
     // Takes a screenshot: the index of the first of `pictures` it shows, or
