@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eventually.h"
+#include "screens.h"
 #include "support/palette_colours.h"
 
 namespace testpat::e2e {
@@ -15,6 +16,14 @@ const std::set<uint32_t>& palette_colours() {
 
 std::set<uint32_t> colours_of(const Screenshot& shot) {
     return {shot.pixels.begin(), shot.pixels.end()};
+}
+
+std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g) {
+    std::map<uint32_t, int> counts;
+    for (int y = g.y; y < g.y + g.height; ++y)
+        for (int x = g.x; x < g.x + g.width; ++x)
+            ++counts[shot.at(x, y)];
+    return counts;
 }
 
 Geometry picture_area(Geometry display) {
@@ -78,6 +87,18 @@ bool TestpatRun::wait_for_screen(const std::function<bool(const Screenshot&)>& s
                                  std::chrono::milliseconds timeout) {
     return eventually([&] { return shows(last = x_.screenshot()); }, timeout,
                       std::chrono::milliseconds{30});
+}
+
+std::string TestpatRun::await_menu(int entry, Geometry window, std::chrono::milliseconds timeout) {
+    const Picture there = menu(entry, true, picture_area(window));
+    if (wait_for_screen(
+            [&](const Screenshot& s) {
+                return mismatch(s, there).empty() && black_around(s, window);
+            },
+            timeout))
+        return "";
+    const std::string problem = report_mismatch(last, there);
+    return problem.empty() ? "more than the picture shows around it" : problem;
 }
 
 Window TestpatRun::window() {

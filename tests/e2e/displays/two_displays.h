@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,6 +19,8 @@ const std::set<uint32_t>& palette_colours();
 
 // Every colour on the screen.
 std::set<uint32_t> colours_of(const Screenshot& shot);
+// How many pixels of each colour there are within `g`.
+std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g);
 
 // The 4:3 area every mode fills on a display of `display`: the largest
 // whole multiple of 640x480 that fits, or failing that the largest 4:3
@@ -61,6 +64,11 @@ class TestpatRun {
     // taken stays in `last`.
     bool wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
                          std::chrono::milliseconds timeout = std::chrono::seconds{10});
+    // Screenshots until the menu, with `entry` highlighted, fills the
+    // picture area of the window at `window` with black around it; empty
+    // then, or what the last one got wrong.
+    std::string await_menu(int entry, Geometry window,
+                           std::chrono::milliseconds timeout = std::chrono::seconds{10});
     // The process's mapped window, once it has one.
     Window window();
     // Waits until the window stands at `g`.

@@ -34,11 +34,7 @@ TEST_P(BadInput, AStandardOutputPipeWithoutAReaderChangesNothing) {
     int selected = 0;
     for (const auto& visit : visits) {
         SCOPED_TRACE(visit.picture.name);
-        std::vector<std::string> keys(
-            visit.entry > selected ? visit.entry - selected : selected - visit.entry,
-            visit.entry > selected ? "Down" : "Up");
-        keys.push_back("Return");
-        x->type(keys);
+        open_entry(visit.entry, selected);
         ASSERT_EQ(await(visit.picture), "");
         x->type({"Escape"});
         ASSERT_EQ(await(menu(visit.entry, false)), "");

@@ -82,9 +82,7 @@ std::string TestpatOnXvfb::start_at_the_menu(std::unique_ptr<ChildProcess>& test
 }
 
 void TestpatOnXvfb::open_entry(int entry, int from) {
-    std::vector<std::string> keys(entry - from, "Down");
-    keys.push_back("Return");
-    x->type(keys);
+    x->type(keys_to_open(entry, from));
 }
 
 void TestpatOnXvfb::expect_esc_ends_the_run(ChildProcess& testpat) {

@@ -48,7 +48,8 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
     // Starts testpat and waits for its menu; empty, or what went wrong.
     std::string start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
                                   const std::vector<std::string>& extra_env = {});
-    // From the menu with `from` highlighted: Down to `entry`, then Enter.
+    // From the menu with `from` highlighted: Down or Up to `entry`, then
+    // Enter.
     void open_entry(int entry, int from = 0);
     // Esc at the menu ends the run with status 0 within a second.
     void expect_esc_ends_the_run(ChildProcess& testpat);
