@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,19 +47,35 @@ TEST(Grids, FirstPicture) {
     }
 }
 
+// The dots as the program puts them on the screen: 13 rows of 17, the
+// first in the top left corner, 39 pixels apart both ways, none on the
+// right or the bottom edge.
 TEST(Grids, DotGridGeometry) {
-    const Image dots = dot_grid(15);
-    int count = 0, last_x = -1, last_y = -1;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (dots.at(x, y) != 0) {
+    Session s;
+    s.host.close_at(5);
+    EXPECT_EQ(s.run_routine(dots).reason, EndReason::PowerOff);
+    const Image shown = Image::visible(s.adapter());
+    int count = 0;
+    std::set<int> columns, rows;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.at(x, y) != 0) {
                 ++count;
-                last_x = std::max(last_x, x);
-                last_y = std::max(last_y, y);
+                columns.insert(x);
+                rows.insert(y);
             }
     EXPECT_EQ(count, 13 * 17);
-    EXPECT_EQ(last_x, 624);  // none on the right edge
-    EXPECT_EQ(last_y, 468);  // nor on the bottom one
+    EXPECT_EQ(columns.size(), 17u);
+    EXPECT_EQ(rows.size(), 13u);
+    for (const std::set<int>* lines : {&columns, &rows}) {
+        int expected = 0;
+        for (const int at : *lines) {
+            EXPECT_EQ(at, expected);
+            expected += 39;
+        }
+    }
+    EXPECT_EQ(*columns.rbegin(), 624);  // none on the right edge
+    EXPECT_EQ(*rows.rbegin(), 468);     // nor on the bottom one
 }
 
 // Up and Down step the line or dot colour, PgUp and PgDn the background,
