@@ -1,16 +1,17 @@
 // The two colour-bar charts: their pictures, and how any key ends them.
-#include <graphics.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fresh_run.h"
 #include "graphics/graphics.h"
 #include "mtable.h"
 #include "support/image.h"
+#include "support/reference_text.h"
 #include "text_screen.h"
 
 namespace testpat::testing {
@@ -57,21 +58,13 @@ std::vector<Label> chart2_labels() {
     return labels;
 }
 
-// The labels' glyphs are the library's: drawn by the library alone on a
-// blank screen of its own, in white, at the labels' documented places.
+// The labels in white at their documented places, in the small font at
+// its own size as the font's strokes give it (support/reference_text.h).
 Image chart2_labels_alone() {
-    testpat::testing::ActiveSession session;
-    const platform::vga::Adapter& adapter = session.machine.adapter();
-    registerbgidriver(EGAVGA_driver);
-    registerbgifont(small_font);
-    int16_t driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
-    settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
-    setusercharsize(3, 3, 3, 3);
-    setcolor(kWhite);
+    Image labels(640, 480);
     for (const Label& label : chart2_labels())
-        outtextxy(label.x, label.y, std::string(label.text).c_str());
-    return Image::visible(adapter);
+        labels = reference_text(std::move(labels), label.x, label.y, label.text, {}, kWhite);
+    return labels;
 }
 
 // Chart #2: the frame, the bars as they show after each has covered the
