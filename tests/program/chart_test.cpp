@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "fresh_run.h"
 #include "graphics/graphics.h"
 #include "mtable.h"
 #include "support/image.h"
 #include "support/reference_text.h"
+#include "support/session.h"
 #include "text_screen.h"
 
 namespace testpat::testing {
@@ -143,7 +143,7 @@ TEST(Chart2, SecondVisitShowsTheSamePicture) {
     s.host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
         if (frame == 8) first = Image::visible(s.adapter());
     });
-    EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);  // waiting in the second visit
+    EXPECT_EQ(s.run().reason, EndReason::PowerOff);  // waiting in the second visit
     const Image second = Image::visible(s.adapter());
     EXPECT_EQ(first_difference(chart2_picture(), first), "");
     EXPECT_EQ(first_difference(first, second), "");
@@ -181,7 +181,7 @@ TEST(Charts, TheMenuTakesWhatAnExtendedKeyLeaves) {
     for (const Case& c : cases) {
         Session s;
         s.host.type_from(1, {keys::kDown, keys::kDown, keys::kDown, keys::kEnter, c.key});
-        EXPECT_EQ(run_fresh(s).reason, c.reason) << c.name;
+        EXPECT_EQ(s.run().reason, c.reason) << c.name;
         if (c.reason != EndReason::PowerOff) continue;
         const TextScreen screen = TextScreen::of(s.adapter());
         if (c.selected < 0) {
@@ -205,7 +205,7 @@ TEST(Charts, AKeyTypedBeforeTheDrawingEndsTheChartOnceDrawn) {
         const uint64_t frame = s.host.type_from(1, std::vector(c.entry, keys::kDown));
         s.host.type_at(frame, keys::kEnter);
         s.host.type_at(frame, keys::character('x'));
-        EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);
+        EXPECT_EQ(s.run().reason, EndReason::PowerOff);
         EXPECT_EQ(
             first_difference(menu_screen(c.entry, kBlackOnBlack), TextScreen::of(s.adapter())), "");
         EXPECT_EQ(s.machine.graphics().counters.fills, c.fills);

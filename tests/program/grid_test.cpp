@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fresh_run.h"
 #include "grid_pictures.h"
 #include "mtable.h"
 #include "support/image.h"
+#include "support/session.h"
 
 namespace testpat::testing {
 namespace {
@@ -149,7 +149,7 @@ TEST(Grids, SecondVisitStartsFromTheFirstColours) {
         frame = s.host.type_from(
             frame, {keys::kEnter, keys::kUp, keys::kPageUp, keys::kEscape, keys::kEnter});
         s.host.close_at(frame + 3);
-        EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);
+        EXPECT_EQ(s.run().reason, EndReason::PowerOff);
         EXPECT_EQ(first_difference(grid.picture(grid.first_colour), Image::visible(s.adapter())),
                   "")
             << grid.name;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "fresh_run.h"
 #include "support/help_page.h"
 #include "support/image.h"
 #include "support/session.h"
@@ -27,7 +26,7 @@ TextScreen help_screen() {
 TEST(HelpPage, ShowsItsEighteenLines) {
     Session s;
     s.host.type_from(1, {keys::kF1});
-    EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);  // still waiting on the page
+    EXPECT_EQ(s.run().reason, EndReason::PowerOff);  // still waiting on the page
     EXPECT_EQ(first_difference(help_screen(), TextScreen::of(s.adapter())), "");
     EXPECT_EQ(s.adapter().text.cursor_column(), 77);
     EXPECT_EQ(s.adapter().text.cursor_row(), 23);
@@ -60,7 +59,7 @@ TEST(HelpPage, AnyKeyLeavesItAndTheMenuTakesWhatIsLeft) {
     for (const Case& c : cases) {
         Session s(StandardOutput::capture());
         s.host.type_from(1, c.keys);
-        EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff) << c.name;
+        EXPECT_EQ(s.run().reason, EndReason::PowerOff) << c.name;
         const std::string& out = s.machine.standard_output().captured();
         int drawings = 0;
         for (size_t at = out.find(kTitle); at != std::string::npos; at = out.find(kTitle, at + 1))
@@ -121,7 +120,7 @@ TEST(CtrlBreak, ChangesNothingAnywhere) {
             if (with_break) s.host.ctrl_break_at(c.break_frame);
             s.host.close_at(20);
             Outcome o;
-            o.reason = run_fresh(s).reason;
+            o.reason = s.run().reason;
             o.output = s.machine.standard_output().captured();
             o.screen = TextScreen::of(s.adapter());
             o.picture = Image::visible(s.adapter());
