@@ -51,11 +51,12 @@ std::string index_difference(std::span<const uint8_t> expected, std::span<const 
                std::to_string(actual.size());
     const auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin());
     if (mismatch.first == expected.end()) return {};
+    if (width <= 0) return "the pictures differ, but rows of " + std::to_string(width) + " pixels";
     const size_t first = static_cast<size_t>(mismatch.first - expected.begin());
     size_t differences = 0;
     for (size_t i = first; i < expected.size(); ++i)
         differences += expected[i] != actual[i];
-    const int height = width > 0 ? static_cast<int>(expected.size() / width) : 0;
+    const int height = static_cast<int>(expected.size() / width);
     const std::vector<uint32_t> want = in_colour(expected);
     const std::vector<uint32_t> got = in_colour(actual);
     return std::to_string(differences) + " pixels differ, the first at (" +
