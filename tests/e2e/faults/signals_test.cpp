@@ -21,9 +21,7 @@ TEST_P(Signals, TerminationSignalOnEveryScreenEndsTheProcessCleanly) {
     for (const Screen& shown : every_screen()) {
         SCOPED_TRACE(shown.name);
         std::unique_ptr<ChildProcess> testpat;
-        ASSERT_EQ(start_at_the_menu(testpat), "");
-        if (!shown.keys.empty()) x->type(shown.keys);
-        ASSERT_GE(await_any(shown.looks), 0) << report_mismatch(screen, shown.looks.front());
+        ASSERT_EQ(start_on(shown, testpat), "");
         testpat->send(SIGTERM);
         const auto status = testpat->wait_for(1s);
         ASSERT_TRUE(status) << "still running a second after SIGTERM";

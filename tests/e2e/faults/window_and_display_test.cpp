@@ -23,9 +23,7 @@ TEST_P(WindowAndDisplay, ClosingTheWindowOnEveryScreenEndsAtOnceWithStatusZero) 
     for (const Screen& shown : every_screen()) {
         SCOPED_TRACE(shown.name);
         std::unique_ptr<ChildProcess> testpat;
-        ASSERT_EQ(start_at_the_menu(testpat), "");
-        if (!shown.keys.empty()) x->type(shown.keys);
-        ASSERT_GE(await_any(shown.looks), 0) << report_mismatch(screen, shown.looks.front());
+        ASSERT_EQ(start_on(shown, testpat), "");
         const auto window = x->window_of(testpat->pid());
         ASSERT_TRUE(window);
         const std::vector<pid_t> helpers = descendants_of(testpat->pid());

@@ -81,6 +81,13 @@ std::string TestpatOnXvfb::start_at_the_menu(std::unique_ptr<ChildProcess>& test
     return problem.empty() ? "" : problem + "; standard error: " + stderr_text();
 }
 
+std::string TestpatOnXvfb::start_on(const Screen& shown, std::unique_ptr<ChildProcess>& testpat) {
+    if (std::string problem = start_at_the_menu(testpat); !problem.empty()) return problem;
+    if (!shown.keys.empty()) x->type(shown.keys);
+    if (await_any(shown.looks) >= 0) return "";
+    return report_mismatch(screen, shown.looks.front());
+}
+
 void TestpatOnXvfb::open_entry(int entry, int from) {
     x->type(keys_to_open(entry, from));
 }

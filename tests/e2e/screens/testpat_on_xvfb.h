@@ -48,6 +48,9 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
     // Starts testpat and waits for its menu; empty, or what went wrong.
     std::string start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
                                   const std::vector<std::string>& extra_env = {});
+    // Starts testpat and types its way from the menu to `shown`, until it
+    // shows one of its looks; empty, or what went wrong.
+    std::string start_on(const Screen& shown, std::unique_ptr<ChildProcess>& testpat);
     // From the menu with `from` highlighted: Down or Up to `entry`, then
     // Enter.
     void open_entry(int entry, int from = 0);
