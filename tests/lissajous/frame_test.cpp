@@ -14,10 +14,6 @@ namespace {
 
 using lissajous_test::PrintTo;  // parameters print by name
 
-using testpat::testing::EndReason;
-using testpat::testing::Session;
-namespace keys = testpat::testing::keys;
-
 constexpr uint64_t kFrames = 8;
 
 class Frames : public ::testing::TestWithParam<PatternCase> {

@@ -3,6 +3,8 @@
 // search.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
@@ -17,6 +19,12 @@
 
 namespace lissajous_test {
 
+// The names every figure test uses.
+using testpat::testing::BiosKey;
+using testpat::testing::EndReason;
+using testpat::testing::Session;
+namespace keys = testpat::testing::keys;
+
 struct PatternCase {
     const char* name;
     Pattern pattern;
@@ -29,6 +37,17 @@ inline const PatternCase kPointPattern{"Points", Pattern::Points, &sine2};
 inline std::string pattern_name(const PatternCase& c) {
     return c.name;
 }
+
+// Both patterns, each with every one of `cases`, as test parameters, and
+// their test names: the pattern's, then the case's.
+template <typename Cases>
+auto with_both_patterns(const Cases& cases) {
+    return ::testing::Combine(::testing::Values(kLinePattern, kPointPattern),
+                              ::testing::ValuesIn(cases));
+}
+inline constexpr auto pattern_and_case_name = [](const auto& test) {
+    return pattern_name(std::get<0>(test.param)) + "_" + std::get<1>(test.param).name;
+};
 
 // Test parameters print as their names.
 template <typename Case>

@@ -12,10 +12,6 @@ namespace {
 
 using lissajous_test::PrintTo;  // parameters print by name
 
-using testpat::testing::EndReason;
-using testpat::testing::Session;
-namespace keys = testpat::testing::keys;
-
 class Phase : public ::testing::TestWithParam<PatternCase> {};
 
 // Two visits: the multiplier goes 1, -2, -1, 2 in the first and 1, -2 in the
