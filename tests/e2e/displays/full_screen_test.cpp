@@ -39,7 +39,7 @@ bool only_palette_colours(const Screenshot& shot) {
 // where the bars leave it uncovered: the bottom, and the sides below the
 // labels.
 bool frame_on_edges_of(const Screenshot& shot, Geometry area) {
-    constexpr uint32_t kWhite = 0xffffff;
+    constexpr uint32_t kWhite = kPalette[15];
     const int low = area.y + area.height * 9 / 10;
     return shot.at(area.x, low) == kWhite && shot.at(area.x + area.width - 1, low) == kWhite &&
            shot.at(area.x + area.width / 2, area.y + area.height - 1) == kWhite;

@@ -12,10 +12,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kBlue = 0x0000aa;
-constexpr uint32_t kCyan = 0x00aaaa;
-constexpr uint32_t kRed = 0xaa0000;
-constexpr uint32_t kWhite = 0xffffff;
+constexpr uint32_t kBlue = kPalette[1];
+constexpr uint32_t kCyan = kPalette[3];
+constexpr uint32_t kRed = kPalette[4];
+constexpr uint32_t kWhite = kPalette[15];
 
 class NextDisplay : public OnTwoDisplays {
   protected:
