@@ -79,11 +79,13 @@ TEST_F(NextDisplay, APatternKeepsItsColoursOnEveryDisplay) {
 
     x->type({"alt+shift+Return"});
     ASSERT_TRUE(testpat->wait_for_screen(crosshatch_on(right(), kCyan)));
-    EXPECT_TRUE(same_picture(first, picture_area(left()), testpat->last, picture_area(right())));
+    EXPECT_EQ(picture_difference(first, picture_area(left()), testpat->last, picture_area(right())),
+              "");
 
     x->type({"alt+shift+Return"});
     ASSERT_TRUE(testpat->wait_for_screen(crosshatch_on(left(), kCyan)));
-    EXPECT_TRUE(same_picture(first, picture_area(left()), testpat->last, picture_area(left())));
+    EXPECT_EQ(picture_difference(first, picture_area(left()), testpat->last, picture_area(left())),
+              "");
 
     x->type({"Up"});
     EXPECT_TRUE(testpat->wait_for_screen(crosshatch_on(left(), kRed)));

@@ -5,6 +5,7 @@
 #include "eventually.h"
 #include "screens.h"
 #include "support/palette_colours.h"
+#include "support/picture_files.h"
 
 namespace testpat::e2e {
 
@@ -66,6 +67,25 @@ bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geome
         for (int x = 0; x < in_a.width; ++x)
             if (a.at(in_a.x + x, in_a.y + y) != b.at(in_b.x + x, in_b.y + y)) return false;
     return true;
+}
+
+namespace {
+std::vector<uint32_t> crop(const Screenshot& shot, Geometry g) {
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(g.width) * g.height);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            pixels.push_back(shot.at(g.x + x, g.y + y));
+    return pixels;
+}
+}  // namespace
+
+std::string picture_difference(const Screenshot& a, Geometry in_a, const Screenshot& b,
+                               Geometry in_b) {
+    const std::vector<uint32_t> first = crop(a, in_a);
+    const std::vector<uint32_t> second = crop(b, in_b);
+    return testpat::testing::rgb_difference({in_a.width, in_a.height, first.data()},
+                                            {in_b.width, in_b.height, second.data()});
 }
 
 std::string OnTwoDisplays::missing_tools() const {

@@ -36,6 +36,10 @@ bool black_around(const Screenshot& shot, Geometry g);
 // The same pixels in `a` within `in_a` as in `b` within `in_b`, of the
 // same size.
 bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b);
+// The same as a failure message: empty, or how they differ, with both
+// areas saved as pictures.
+std::string picture_difference(const Screenshot& a, Geometry in_a, const Screenshot& b,
+                               Geometry in_b);
 
 // 1024x768 at 50 Hz on the left and 800x600 at 100 Hz to its right, rates
 // that neither mode has (60 and 70 Hz), and whose periods are whole
