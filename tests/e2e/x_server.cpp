@@ -1,5 +1,7 @@
 #include "x_server.h"
 
+#include "eventually.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -251,12 +253,9 @@ std::optional<Window> XServer::window_of(pid_t pid) {
 }
 
 std::optional<Window> XServer::wait_for_window_of(pid_t pid, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (auto window = window_of(pid)) return window;
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds{20});
-    }
+    std::optional<Window> window;
+    eventually([&] { return (window = window_of(pid)).has_value(); }, timeout);
+    return window;
 }
 
 Geometry XServer::geometry(Window window) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "support/palette_colours.h"
 
 // Xlib stays out of the header: its macros (None, Bool, CursorShape, ...)
 // would rename the names of the code under test.
@@ -53,9 +54,9 @@ struct Geometry {
     }
 };
 
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kGreen = 0x00aa00;
-constexpr uint32_t kLightGrey = 0xaaaaaa;
+constexpr uint32_t kBlack = testpat::testing::kPaletteRgb[0];
+constexpr uint32_t kGreen = testpat::testing::kPaletteRgb[2];
+constexpr uint32_t kLightGrey = testpat::testing::kPaletteRgb[7];
 
 // A screenshot as 0xRRGGBB pixels.
 struct Screenshot {

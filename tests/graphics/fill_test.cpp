@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics_fixture.h"
-#include "reference_raster.h"
+#include "support/reference_raster.h"
 
 namespace testpat::graphics_testing {
 namespace {
@@ -47,14 +47,14 @@ TEST_F(FillTest, BoxCoversItsInclusiveRectangleWithTheOutlineOnItsEdges) {
         adapter.pixels.fill(0, kBackdrop);
         // As the colour charts build a box: four corners and the first again.
         fill({{b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + b.h}, {b.x, b.y + b.h}, {b.x, b.y}});
-        Picture expected(640, 480, kBackdrop);
+        Image expected(640, 480, kBackdrop);
         for (int y = b.y; y <= b.y + b.h; ++y) {
             for (int x = b.x; x <= b.x + b.w; ++x) {
                 const bool edge = x == b.x || x == b.x + b.w || y == b.y || y == b.y + b.h;
                 expected.set(x, y, edge ? kOutline : kFill);
             }
         }
-        EXPECT_TRUE(same_picture(page(0), expected))
+        EXPECT_EQ(first_difference(expected, page(0)), "")
             << "box " << b.x << ", " << b.y << ", " << b.w << ", " << b.h;
     }
 }
@@ -87,21 +87,21 @@ TEST_F(FillTest, PolygonsFillTheirInteriorByTheEvenOddRule) {
     for (const auto& polygon : polygons) {
         adapter.pixels.fill(0, kBackdrop);
         fill(polygon);
-        Picture outline(640, 480, 0);
+        Image outline(640, 480, 0);
         for (size_t i = 0; i < polygon.size(); ++i) {
             const Pixel a = polygon[i];
             const Pixel b = polygon[(i + 1) % polygon.size()];
             for (const Pixel p : reference_line(a.x, a.y, b.x, b.y))
                 outline.set(p.x, p.y, 1);
         }
-        Picture expected(640, 480);
+        Image expected(640, 480);
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
                 const bool inside = inside_polygon(polygon, x, y);
                 expected.set(x, y, outline.at(x, y) ? kOutline : inside ? kFill : kBackdrop);
             }
         }
-        EXPECT_TRUE(same_picture(page(0), expected))
+        EXPECT_EQ(first_difference(expected, page(0)), "")
             << "polygon from " << polygon[0].x << ", " << polygon[0].y;
     }
 }

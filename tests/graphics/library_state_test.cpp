@@ -5,6 +5,7 @@
 
 #include "graphics/linked_images.h"
 #include "graphics_fixture.h"
+#include "support/palette_colours.h"
 #include "vga/scanout.h"
 
 namespace testpat::graphics_testing {
@@ -14,10 +15,7 @@ using platform::vga::Mode;
 using platform::vga::Rgb;
 using platform::vga::TextMemory;
 
-// The standard 16 colours as a monitor shows them.
-constexpr std::array<Rgb, 16> kShown = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa,
-                                        0xaa5500, 0xaaaaaa, 0x555555, 0x5555ff, 0x55ff55, 0x55ffff,
-                                        0xff5555, 0xff55ff, 0xffff55, 0xffffff};
+constexpr const auto& kShown = testpat::testing::kPaletteRgb;
 
 class LibraryTest : public GraphicsTest {
   protected:
@@ -59,7 +57,7 @@ TEST_F(LibraryTest, EveryInitgraphStartsFromTheDefaults) {
         enter(mode);
         const int height = mode == VGAMED ? 350 : 480;
         // Screen cleared, page 0 shown, the default palette.
-        EXPECT_TRUE(same_picture(page(0), Picture(640, height))) << "spell " << spell;
+        EXPECT_EQ(first_difference(Image(640, height), page(0)), "") << "spell " << spell;
         EXPECT_EQ(adapter.visible_page(), 0);
         for (int c = 0; c < 16; ++c)
             EXPECT_EQ(adapter.palette.rgb(c), kShown[c]) << "colour " << c << ", spell " << spell;
@@ -173,7 +171,7 @@ TEST_F(LibraryTest, PagesAreDrawnAndShownApartAndInvalidPagesIgnored) {
     setactivepage(1);
     line(0, 0, 639, 349);
     EXPECT_EQ(adapter.pixels.get(1, 100, 55), 15);
-    EXPECT_TRUE(same_picture(page(0), Picture(640, 350)));
+    EXPECT_EQ(first_difference(Image(640, 350), page(0)), "");
     EXPECT_EQ(adapter.visible_page(), 0);
     setvisualpage(1);
     EXPECT_EQ(adapter.visible_page(), 1);
@@ -201,8 +199,8 @@ TEST_F(LibraryTest, CleardeviceClearsTheActivePageOnly) {
     adapter.pixels.fill(1, 10);
     setactivepage(1);
     cleardevice();
-    EXPECT_TRUE(same_picture(page(1), Picture(640, 350, 0)));
-    EXPECT_TRUE(same_picture(page(0), Picture(640, 350, 9)));
+    EXPECT_EQ(first_difference(Image(640, 350, 0), page(1)), "");
+    EXPECT_EQ(first_difference(Image(640, 350, 9), page(0)), "");
 }
 
 TEST_F(LibraryTest, SetbkcolorChangesWhatColourZeroShowsAtOnce) {
@@ -230,7 +228,7 @@ TEST_F(LibraryTest, PutpixelSetsOnScreenPointsAndIgnoresTheRest) {
         putpixel(static_cast<int16_t>(x), static_cast<int16_t>(y), 12);
         EXPECT_EQ(adapter.pixels.get(0, x, y), 12);
     }
-    const Picture before = page(0);
+    const Image before = page(0);
     for (const auto& [x, y] : {std::pair{-1, 0},
                                {640, 0},
                                {0, 480},
@@ -240,7 +238,7 @@ TEST_F(LibraryTest, PutpixelSetsOnScreenPointsAndIgnoresTheRest) {
                                {700, 100}}) {
         putpixel(static_cast<int16_t>(x), static_cast<int16_t>(y), 12);
     }
-    EXPECT_TRUE(same_picture(page(0), before));
+    EXPECT_EQ(first_difference(before, page(0)), "");
 }
 
 TEST_F(LibraryTest, CountersCountOnlyTheProgramsOwnCalls) {

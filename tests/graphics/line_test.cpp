@@ -4,7 +4,7 @@
 #include <string>
 
 #include "graphics_fixture.h"
-#include "reference_raster.h"
+#include "support/reference_raster.h"
 
 namespace testpat::graphics_testing {
 namespace {
@@ -19,7 +19,7 @@ std::string describe(const Segment& s) {
 }
 
 // The whole reference line drawn on a picture, then cropped to it.
-Picture expected_line(Picture picture, const Segment& s, uint8_t colour) {
+Image expected_line(Image picture, const Segment& s, uint8_t colour) {
     for (const Pixel p : reference_line(s.x1, s.y1, s.x2, s.y2))
         picture.set(p.x, p.y, colour);
     return picture;
@@ -36,8 +36,9 @@ class LineTest : public GraphicsTest {
         for (const Segment& way : {s, Segment{s.x2, s.y2, s.x1, s.y1}}) {
             cleardevice();
             draw(way);
-            const Picture blank(adapter.pixels.width(), adapter.pixels.height());
-            EXPECT_TRUE(same_picture(page(0), expected_line(blank, way, 15))) << describe(way);
+            const Image blank(adapter.pixels.width(), adapter.pixels.height());
+            EXPECT_EQ(first_difference(expected_line(blank, way, 15), page(0)), "")
+                << describe(way);
         }
     }
 };

@@ -16,10 +16,6 @@ namespace {
 
 using lissajous_test::PrintTo;  // parameters print by name
 
-using testpat::testing::EndReason;
-using testpat::testing::Session;
-namespace keys = testpat::testing::keys;
-
 struct Lit {
     int x;
     int y;

@@ -1,16 +1,17 @@
 // The two colour-bar charts: their pictures, and how any key ends them.
-#include <graphics.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "fresh_run.h"
 #include "graphics/graphics.h"
-#include "image.h"
 #include "mtable.h"
+#include "support/image.h"
+#include "support/reference_text.h"
+#include "support/session.h"
 #include "text_screen.h"
 
 namespace testpat::testing {
@@ -57,21 +58,13 @@ std::vector<Label> chart2_labels() {
     return labels;
 }
 
-// The labels' glyphs are the library's: drawn by the library alone on a
-// blank screen of its own, in white, at the labels' documented places.
+// The labels in white at their documented places, in the small font at
+// its own size as the font's strokes give it (support/reference_text.h).
 Image chart2_labels_alone() {
-    testpat::testing::ActiveSession session;
-    const platform::vga::Adapter& adapter = session.machine.adapter();
-    registerbgidriver(EGAVGA_driver);
-    registerbgifont(small_font);
-    int16_t driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
-    settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
-    setusercharsize(3, 3, 3, 3);
-    setcolor(kWhite);
+    Image labels(640, 480);
     for (const Label& label : chart2_labels())
-        outtextxy(label.x, label.y, std::string(label.text).c_str());
-    return Image::visible(adapter);
+        labels = reference_text(std::move(labels), label.x, label.y, label.text, {}, kWhite);
+    return labels;
 }
 
 // Chart #2: the frame, the bars as they show after each has covered the
@@ -150,7 +143,7 @@ TEST(Chart2, SecondVisitShowsTheSamePicture) {
     s.host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
         if (frame == 8) first = Image::visible(s.adapter());
     });
-    EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);  // waiting in the second visit
+    EXPECT_EQ(s.run().reason, EndReason::PowerOff);  // waiting in the second visit
     const Image second = Image::visible(s.adapter());
     EXPECT_EQ(first_difference(chart2_picture(), first), "");
     EXPECT_EQ(first_difference(first, second), "");
@@ -188,7 +181,7 @@ TEST(Charts, TheMenuTakesWhatAnExtendedKeyLeaves) {
     for (const Case& c : cases) {
         Session s;
         s.host.type_from(1, {keys::kDown, keys::kDown, keys::kDown, keys::kEnter, c.key});
-        EXPECT_EQ(run_fresh(s).reason, c.reason) << c.name;
+        EXPECT_EQ(s.run().reason, c.reason) << c.name;
         if (c.reason != EndReason::PowerOff) continue;
         const TextScreen screen = TextScreen::of(s.adapter());
         if (c.selected < 0) {
@@ -209,12 +202,10 @@ TEST(Charts, AKeyTypedBeforeTheDrawingEndsTheChartOnceDrawn) {
     };
     for (const Case c : {Case{3, 18, 0}, Case{4, 18, 18}}) {
         Session s;
-        uint64_t frame = 1;
-        for (int n = 0; n < c.entry; ++n)
-            s.host.type_at(frame++, keys::kDown);
+        const uint64_t frame = s.host.type_from(1, std::vector(c.entry, keys::kDown));
         s.host.type_at(frame, keys::kEnter);
         s.host.type_at(frame, keys::character('x'));
-        EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);
+        EXPECT_EQ(s.run().reason, EndReason::PowerOff);
         EXPECT_EQ(
             first_difference(menu_screen(c.entry, kBlackOnBlack), TextScreen::of(s.adapter())), "");
         EXPECT_EQ(s.machine.graphics().counters.fills, c.fills);

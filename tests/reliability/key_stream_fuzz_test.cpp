@@ -114,7 +114,7 @@ void run_episodes(uint64_t seed, uint64_t key_target) {
         ASSERT_TRUE(invariants.violations().empty())
             << "seed " << seed << " episode " << stats.episodes << ": "
             << invariants.violations().front();
-        ASSERT_LE(session.machine.keyboard().buffered(), platform::console::Keyboard::kCapacity);
+        ASSERT_LE(session.machine.keyboard().buffered(), 15);  // the BIOS buffer's size
     }
     ::testing::Test::RecordProperty("keys", std::to_string(stats.keys));
     ::testing::Test::RecordProperty("episodes", std::to_string(stats.episodes));

@@ -26,15 +26,21 @@ bool write(const std::string& path, int width, int height, png_uint_32 format,
 
 }  // namespace
 
-bool write_png(const std::string& path, const platform::vga::Frame& frame, std::string& error) {
+bool write_png(const std::string& path, int width, int height, const uint32_t* pixels,
+               std::string& error) {
+    const size_t count = static_cast<size_t>(width) * height;
     std::vector<uint8_t> rgb;
-    rgb.reserve(frame.pixels.size() * 3);
-    for (const platform::vga::Rgb pixel : frame.pixels) {
-        rgb.push_back(static_cast<uint8_t>(pixel >> 16));
-        rgb.push_back(static_cast<uint8_t>(pixel >> 8));
-        rgb.push_back(static_cast<uint8_t>(pixel));
+    rgb.reserve(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        rgb.push_back(static_cast<uint8_t>(pixels[i] >> 16));
+        rgb.push_back(static_cast<uint8_t>(pixels[i] >> 8));
+        rgb.push_back(static_cast<uint8_t>(pixels[i]));
     }
-    return write(path, frame.width, frame.height, PNG_FORMAT_RGB, rgb.data(), error);
+    return write(path, width, height, PNG_FORMAT_RGB, rgb.data(), error);
+}
+
+bool write_png(const std::string& path, const platform::vga::Frame& frame, std::string& error) {
+    return write_png(path, frame.width, frame.height, frame.pixels.data(), error);
 }
 
 bool write_png_rgba(const std::string& path, int width, int height,

@@ -9,7 +9,12 @@
 
 namespace testpat::tools {
 
+// `width` x `height` pixels of 0xRRGGBB, rows top to bottom, no gaps.
 // False, with `error` set, when the file cannot be written.
+bool write_png(const std::string& path, int width, int height, const uint32_t* pixels,
+               std::string& error);
+
+// A scanned-out picture.
 bool write_png(const std::string& path, const platform::vga::Frame& frame, std::string& error);
 
 // Straight 8-bit RGBA, `width` x `height`, rows top to bottom.

@@ -15,7 +15,7 @@ void HeadlessHost::type_at(uint64_t frame, console::BiosKey key) {
     schedule({Event::Kind::Key, frame, key});
 }
 
-uint64_t HeadlessHost::type_from(uint64_t frame, std::initializer_list<console::BiosKey> keys) {
+uint64_t HeadlessHost::type_from(uint64_t frame, std::span<const console::BiosKey> keys) {
     for (const auto key : keys)
         type_at(frame++, key);
     return frame;

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <span>
 
 #include "host/host.h"
 
@@ -28,7 +29,10 @@ class HeadlessHost final : public Host {
     void type_at(uint64_t frame, console::BiosKey key);
     // Keys one frame apart, the first at `frame`; returns the frame after
     // the last.
-    uint64_t type_from(uint64_t frame, std::initializer_list<console::BiosKey> keys);
+    uint64_t type_from(uint64_t frame, std::span<const console::BiosKey> keys);
+    uint64_t type_from(uint64_t frame, std::initializer_list<console::BiosKey> keys) {
+        return type_from(frame, std::span(keys.begin(), keys.size()));
+    }
     void ctrl_break_at(uint64_t frame);
     void close_at(uint64_t frame);
     void set_frame_limit(uint64_t frames) { frame_limit_ = frames; }

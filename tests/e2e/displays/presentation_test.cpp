@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "menu_screen.h"
+#include "screens.h"
 #include "support/menu_page.h"
 #include "two_displays.h"
 #include "vga/font8x16.h"
@@ -119,7 +119,7 @@ using FillsTheArea = OnAScreenOf;
 TEST_P(FillsTheArea, MenuCrosshatchAndHvTestCoverTheFourByThreeArea) {
     using namespace testpat::testing;
     ASSERT_TRUE(testpat->wait_for_screen([&](const Screenshot& s) {
-        return menu_with_highlight_on(s, kExitRow, area) && black_around(s, area);
+        return shows_menu_of(s, 0, area) && black_around(s, area);
     })) << testpat->stderr_text();
     // Every character of the menu, whole.
     const Screenshot& menu = testpat->last;
@@ -240,18 +240,18 @@ TEST_P(HostKey, AltSStepsThroughThePresentationsAndTheProgramNeverSeesIt) {
                            screen.y + (screen.height - 960) / 2, 1280, 960};
     const auto shows_menu = [&](int row, Geometry where) {
         return testpat->wait_for_screen([&](const Screenshot& s) {
-            return menu_with_highlight_on(s, row, where) && black_around(s, where);
+            return shows_menu_of(s, row, where) && black_around(s, where);
         });
     };
-    ASSERT_TRUE(shows_menu(kExitRow, area)) << testpat->stderr_text();
+    ASSERT_TRUE(shows_menu(0, area)) << testpat->stderr_text();
     x->type({"Down"});
-    ASSERT_TRUE(shows_menu(kFirstPatternRow, area));
+    ASSERT_TRUE(shows_menu(1, area));
     x->type({"alt+s"});
-    EXPECT_TRUE(shows_menu(kFirstPatternRow, integer)) << "no integer presentation";
+    EXPECT_TRUE(shows_menu(1, integer)) << "no integer presentation";
     x->type({"alt+s"});
-    EXPECT_TRUE(shows_menu(kFirstPatternRow, screen)) << "no stretched presentation";
+    EXPECT_TRUE(shows_menu(1, screen)) << "no stretched presentation";
     x->type({"alt+s", "Up"});
-    EXPECT_TRUE(shows_menu(kExitRow, area)) << "not back to fill, or the key was lost";
+    EXPECT_TRUE(shows_menu(0, area)) << "not back to fill, or the key was lost";
     end_with_status_zero();
 }
 

@@ -3,7 +3,7 @@
 // refused in one line. No window manager.
 #include <algorithm>
 
-#include "menu_screen.h"
+#include "screens.h"
 #include "two_displays.h"
 
 namespace testpat::e2e {
@@ -42,8 +42,7 @@ TEST_F(StartOptions, EachStartsWhereItSaysWithTheMenuThere) {
         TestpatRun testpat(*x, scratch("stderr.txt"), c.arguments);
         EXPECT_TRUE(testpat.wait_for_geometry(c.window)) << testpat.stderr_text();
         EXPECT_TRUE(testpat.wait_for_screen([&](const Screenshot& s) {
-            return menu_with_highlight_on(s, kExitRow, picture_area(c.window)) &&
-                   black_around(s, c.window);
+            return shows_menu_of(s, 0, picture_area(c.window)) && black_around(s, c.window);
         })) << testpat.stderr_text();
         // Full screen hides the pointer over the picture; a window keeps it.
         x->xdotool({"mousemove", std::to_string(c.window.x + c.window.width / 2),

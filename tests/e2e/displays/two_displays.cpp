@@ -1,20 +1,30 @@
 #include "two_displays.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "eventually.h"
+#include "screens.h"
+#include "support/palette_colours.h"
+#include "support/picture_files.h"
 
 namespace testpat::e2e {
 
 const std::set<uint32_t>& palette_colours() {
-    static const std::set<uint32_t> colours = {
-        0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-    };
+    static const std::set<uint32_t> colours(testpat::testing::kPaletteRgb.begin(),
+                                            testpat::testing::kPaletteRgb.end());
     return colours;
 }
 
 std::set<uint32_t> colours_of(const Screenshot& shot) {
     return {shot.pixels.begin(), shot.pixels.end()};
+}
+
+std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g) {
+    std::map<uint32_t, int> counts;
+    for (int y = g.y; y < g.y + g.height; ++y)
+        for (int x = g.x; x < g.x + g.width; ++x)
+            ++counts[shot.at(x, y)];
+    return counts;
 }
 
 Geometry picture_area(Geometry display) {
@@ -23,6 +33,10 @@ Geometry picture_area(Geometry display) {
     const int height = std::min(display.height, display.width * 3 / 4);
     return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
             width, height};
+}
+
+bool shows_menu_of(const Screenshot& shot, int entry, Geometry area) {
+    return mismatch(shot, menu(entry, true, area)).empty();
 }
 
 bool all_of_colour(const Screenshot& shot, Geometry g, uint32_t colour) {
@@ -52,18 +66,32 @@ int first_showing(int at, int from, int to) {
 }
 }  // namespace
 
+namespace {
+// The source picture of `width` x `height` pixels that `area` of `shot`
+// shows enlarged: each source pixel read where it shows.
+std::vector<uint32_t> source_seen(const Screenshot& shot, Geometry area, int width, int height) {
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(shot.at(area.x + first_showing(x, width, area.width),
+                                     area.y + first_showing(y, height, area.height)));
+    return pixels;
+}
+}  // namespace
+
+std::string picture_difference(const Screenshot& a, Geometry in_a, const Screenshot& b,
+                               Geometry in_b, int source_width, int source_height) {
+    const std::vector<uint32_t> first = source_seen(a, in_a, source_width, source_height);
+    const std::vector<uint32_t> second = source_seen(b, in_b, source_width, source_height);
+    return testpat::testing::rgb_difference({source_width, source_height, first.data()},
+                                            {source_width, source_height, second.data()});
+}
+
 bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b,
                   int source_width, int source_height) {
-    for (int y = 0; y < source_height; ++y) {
-        const int ya = in_a.y + first_showing(y, source_height, in_a.height);
-        const int yb = in_b.y + first_showing(y, source_height, in_b.height);
-        for (int x = 0; x < source_width; ++x) {
-            const int xa = in_a.x + first_showing(x, source_width, in_a.width);
-            const int xb = in_b.x + first_showing(x, source_width, in_b.width);
-            if (a.at(xa, ya) != b.at(xb, yb)) return false;
-        }
-    }
-    return true;
+    return source_seen(a, in_a, source_width, source_height) ==
+           source_seen(b, in_b, source_width, source_height);
 }
 
 std::string OnTwoDisplays::missing_tools() const {
@@ -94,13 +122,20 @@ TestpatRun::TestpatRun(XServer& x, const std::string& stderr_path,
 
 bool TestpatRun::wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
                                  std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        last = x_.screenshot();
-        if (shows(last)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds{30});
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return eventually([&] { return shows(last = x_.screenshot()); }, timeout,
+                      std::chrono::milliseconds{30});
+}
+
+std::string TestpatRun::await_menu(int entry, Geometry window, std::chrono::milliseconds timeout) {
+    const Picture there = menu(entry, true, picture_area(window));
+    if (wait_for_screen(
+            [&](const Screenshot& s) {
+                return mismatch(s, there).empty() && black_around(s, window);
+            },
+            timeout))
+        return "";
+    const std::string problem = report_mismatch(last, there);
+    return problem.empty() ? "more than the picture shows around it" : problem;
 }
 
 Window TestpatRun::window() {
@@ -109,12 +144,7 @@ Window TestpatRun::window() {
 
 bool TestpatRun::wait_for_geometry(Geometry g, std::chrono::milliseconds timeout) {
     const Window w = window();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (x_.geometry(w) != g) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds{20});
-    }
-    return true;
+    return eventually([&] { return x_.geometry(w) == g; }, timeout);
 }
 
 }  // namespace testpat::e2e

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "menu_screen.h"
+#include "screens.h"
 #include "two_displays.h"
 #include "xrandr_report.h"
 
@@ -160,8 +160,8 @@ class VgaModesOnOneMonitor : public OnXvfb {
 
 // What each step shows on the screen, the picture covering it.
 bool menu_on_screen(const Screenshot& s, int row) {
-    return s.width == 720 && s.height == 400 &&
-           menu_with_highlight_on(s, row, Geometry{0, 0, 720, 400}) && only_palette_colours(s);
+    return s.width == 720 && s.height == 400 && shows_menu_of(s, row, Geometry{0, 0, 720, 400}) &&
+           only_palette_colours(s);
 }
 bool figure_on_screen(const Screenshot& s) {
     return s.width == 640 && s.height == 350 && colours_of(s).size() >= 2 &&
@@ -183,17 +183,17 @@ TEST_F(VgaModesOnOneMonitor, EachModeRunsAtItsOwnSignalWhileItIsShown) {
         const Expected* signal;  // null: the desktop's mode, in a window
         std::function<bool(const Screenshot&)> shows;
     } steps[] = {
-        {"the menu", {}, &kText, [](const Screenshot& s) { return menu_on_screen(s, kExitRow); }},
+        {"the menu", {}, &kText, [](const Screenshot& s) { return menu_on_screen(s, 0); }},
         {"Lissajous pattern 1", {"Down", "Return"}, &k350, figure_on_screen},
         {"the menu again",
          {"Escape"},
          &kText,
-         [](const Screenshot& s) { return menu_on_screen(s, kFirstPatternRow); }},
+         [](const Screenshot& s) { return menu_on_screen(s, 1); }},
         {"colour bar chart #2", {"Down", "Down", "Down", "Return"}, &k480, chart_on_screen},
         {"the menu after the chart",
          {"space"},
          &kText,
-         [](const Screenshot& s) { return menu_on_screen(s, kExitRow + 8); }},
+         [](const Screenshot& s) { return menu_on_screen(s, 4); }},
         {"a window", {"alt+Return"}, nullptr, nullptr},
         {"full screen again", {"alt+Return"}, &kText, nullptr},
     };
@@ -341,17 +341,17 @@ TEST_P(VgaModesRefused, TheDesktopsModeStaysSaidOnceAndThePictureIsAsEver) {
     const auto menu = [&](int row) {
         return [=](const Screenshot& s) {
             return s.width == screen.width && s.height == screen.height &&
-                   menu_with_highlight_on(s, row, area) && black_around(s, area);
+                   shows_menu_of(s, row, area) && black_around(s, area);
         };
     };
-    ASSERT_TRUE(testpat.wait_for_screen(menu(kExitRow))) << testpat.stderr_text();
+    ASSERT_TRUE(testpat.wait_for_screen(menu(0))) << testpat.stderr_text();
     // A pattern of another mode, and back.
     x->type({"Down", "Return"});
     EXPECT_TRUE(testpat.wait_for_screen([&](const Screenshot& s) {
         return s.width == screen.width && colours_in(s, area).size() >= 2 && black_around(s, area);
     }));
     x->type({"Escape"});
-    EXPECT_TRUE(testpat.wait_for_screen(menu(kFirstPatternRow)));
+    EXPECT_TRUE(testpat.wait_for_screen(menu(1)));
     x->type({"Up", "Return"});
     const auto status = testpat.process().wait_for(2s);
     ASSERT_TRUE(status) << "still running after EXIT";
@@ -441,7 +441,7 @@ TEST_F(VgaModesOnTwoMonitors, TheMonitorShowingThePictureRunsTheSignal) {
     EXPECT_TRUE(output_holds(1, right_runs(kText)));
     EXPECT_TRUE(output_holds(0, desktop_at(left_desktop, "head0")));
     EXPECT_TRUE(testpat.wait_for_screen([&](const Screenshot& s) {
-        return menu_with_highlight_on(s, kExitRow, {right_desktop.x, 0, 720, 400});
+        return shows_menu_of(s, 0, {right_desktop.x, 0, 720, 400});
     }));
 
     x->type({"Down", "Return"});
