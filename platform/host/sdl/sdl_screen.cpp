@@ -1,176 +1,40 @@
 #include "host/sdl/sdl_screen.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <string>
 
-#include "host/sdl/video_drivers.h"
+#include "host/sdl/sdl_error.h"
 
 namespace platform::host::sdl {
 
-namespace {
-
-std::string sdl_error() {
-    const char* error = SDL_GetError();
-    std::string line = error != nullptr && *error != '\0' ? error : "no reason given";
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    return line;
-}
-
-}  // namespace
-
-SdlScreen::Video::Video() {
-    // Signals are the run time's business (SIGINT is Ctrl-Break, not quit).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Lines must stay one source pixel wide: never interpolate.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // A test pattern must stay on the monitor while the user looks at it.
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-
-    // A driver the user names is the one to use.
-    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw DisplayUnavailable("cannot open a display: " + sdl_error());
-        return;
-    }
-    std::vector<std::string> available;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
-        available.emplace_back(SDL_GetVideoDriver(i));
-    const bool wayland_reachable =
-        std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr;
-    // SDL says only "<driver> not available": the drivers tried say more.
-    std::string tried;
-    for (const std::string& driver : video_drivers_to_try(available, wayland_reachable)) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
-        tried += (tried.empty() ? "" : ", ") + driver;
-        const char* display = std::getenv("DISPLAY");
-        if (driver == "x11" && display != nullptr) tried += std::string(" on ") + display;
-    }
-    throw DisplayUnavailable("cannot open a display (tried " + (tried.empty() ? "none" : tried) +
-                             ")");
-}
-
-SdlScreen::Video::~Video() {
-    if (!quit_) return;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
-}
-
-SdlScreen::SdlScreen() {
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0)
-        throw DisplayUnavailable("cannot open a display: " + sdl_error());
-    SDL_DisplayMode mode{};
-    refresh_rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
-    // Made for OpenGL from the start where the accelerated renderer will be
-    // used, so SDL does not put up a second window for it.
-    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                         SDL_WINDOW_ALLOW_HIGHDPI | (refresh_rate_ > 0 ? SDL_WINDOW_OPENGL : 0);
-    window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h, flags);
-    if (window_ == nullptr && (flags & SDL_WINDOW_OPENGL))
-        window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h,
-                                   flags & ~SDL_WINDOW_OPENGL);
-    if (window_ == nullptr) throw DisplayUnavailable("cannot open a window: " + sdl_error());
-    if (!create_renderer()) {
-        const std::string reason = sdl_error();
-        SDL_DestroyWindow(window_);
-        throw DisplayUnavailable("cannot draw on the display: " + reason);
-    }
-    guard_.emplace(window_);
-    SDL_ShowCursor(SDL_DISABLE);
+SdlScreen::SdlScreen()
+    : refresh_rate_(refresh_rate_of(0)),
+      // For OpenGL from the start where the accelerated renderer will be used.
+      window_(refresh_rate_ > 0) {
+    if (!create_renderer()) throw DisplayUnavailable("cannot draw on the display: " + sdl_error());
+    guard_.emplace(window_.get());
     // Keys are read by position; no input method may take them.
     SDL_StopTextInput();
 }
 
 SdlScreen::~SdlScreen() {
-    if (guard_ && guard_->window_destroyed()) {
-        video_.leave_to_process_exit();
-        return;
-    }
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
+    if (!guard_ || !guard_->window_destroyed()) return;
+    // SDL's teardown would ask the X server about a window that is gone;
+    // the process's exit closes the connection instead.
+    picture_.abandon();
+    renderer_.abandon();
+    window_.abandon();
+    video_.leave_to_process_exit();
 }
 
-// A display that says how often it refreshes gets the accelerated renderer,
-// with vsync. One that does not (a virtual X server) cannot pace presents
-// anyway: there SDL's own pixel copy to the window is the cheapest.
 bool SdlScreen::create_renderer() {
-    if (refresh_rate_ <= 0) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer_ == nullptr)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) return false;
-    renderer_display_ = current_display();
-    SDL_RendererInfo info{};
-    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-    vsync_on_ = vsync_;
-    return true;
-}
-
-void SdlScreen::set_vsync(bool on) {
-    if (!vsync_ || on == vsync_on_) return;
-    if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) vsync_on_ = on;
+    return renderer_.create(window_.get(), window_.display(), refresh_rate_ > 0);
 }
 
 bool SdlScreen::reset_renderer() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    holds_picture_ = false;
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
+    picture_.release();
     const bool created = create_renderer();
-    if (guard_) guard_->watch(window_);
+    if (guard_) guard_->watch(window_.get());
     return created;
-}
-
-bool SdlScreen::make_texture(int width, int height) {
-    if (texture_ != nullptr && texture_width_ == width && texture_height_ == height) return true;
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    holds_picture_ = false;
-    // vga::Rgb is 0x00RRGGBB in a 32-bit word: SDL's RGB888.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    if (texture_ == nullptr) return false;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    texture_width_ = width;
-    texture_height_ = height;
-    return true;
-}
-
-bool SdlScreen::draw(const PresentRequest& frame) {
-    const vga::Mode mode = frame.shape.mode;
-    if (!make_texture(frame.shape.width, frame.shape.height)) return false;
-    if (frame.changed || !holds_picture_ || held_mode_ != mode) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-        frame.scan_into(static_cast<Rgb*>(pixels), pitch / static_cast<int>(sizeof(Rgb)));
-        SDL_UnlockTexture(texture_);
-        held_mode_ = mode;
-        holds_picture_ = true;
-    }
-    return draw_held_picture();
-}
-
-bool SdlScreen::draw_held_picture() {
-    int width = 0;
-    int height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    if (SDL_RenderClear(renderer_) != 0) return false;
-    const Rect to = place_picture(width, height, held_mode_).destination;
-    const SDL_Rect destination{to.x, to.y, to.width, to.height};
-    return SDL_RenderCopy(renderer_, texture_, nullptr, &destination) == 0;
-}
-
-int SdlScreen::current_display() const {
-    return std::max(SDL_GetWindowDisplayIndex(window_), 0);
 }
 
 vga::Duration SdlScreen::refresh_period(vga::Duration fallback) const {
@@ -179,102 +43,25 @@ vga::Duration SdlScreen::refresh_period(vga::Duration fallback) const {
 }
 
 bool SdlScreen::window_moved() {
-    const int display = current_display();
-    SDL_DisplayMode mode{};
-    refresh_rate_ = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-    if (display == renderer_display_) return true;
+    const int display = window_.display();
+    refresh_rate_ = refresh_rate_of(display);
+    if (display == renderer_.display()) return true;
     return reset_renderer();
 }
 
 bool SdlScreen::displays_changed() {
-    if (full_screen_) {
-        SDL_Rect bounds{};
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(window_, &width, &height);
-        if (SDL_GetDisplayBounds(current_display(), &bounds) == 0 &&
-            (bounds.w != width || bounds.h != height))
-            enter_full_screen(current_display());
-    }
+    window_.fit_to_display();
     return window_moved();
 }
 
-void SdlScreen::enter_full_screen(int display) {
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
-    SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowResizable(window_, SDL_FALSE);
-    SDL_SetWindowBordered(window_, SDL_FALSE);
-    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-    SDL_SetWindowSize(window_, bounds.w, bounds.h);
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(SDL_DISABLE);
-    full_screen_ = true;
-}
-
-void SdlScreen::enter_window(int display) {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-    const Size size = window_size_on(usable.w, usable.h, windowed_size_);
-    SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowBordered(window_, SDL_TRUE);
-    SDL_SetWindowResizable(window_, SDL_TRUE);
-    SDL_SetWindowSize(window_, size.width, size.height);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    SDL_ShowCursor(SDL_ENABLE);
-    full_screen_ = false;
-}
-
-void SdlScreen::remember_window_size() {
-    Size size;
-    SDL_GetWindowSize(window_, &size.width, &size.height);
-    windowed_size_ = size;
-}
-
 bool SdlScreen::toggle_full_screen() {
-    if (full_screen_) {
-        enter_window(current_display());
-    } else {
-        remember_window_size();
-        enter_full_screen(current_display());
-    }
+    window_.toggle_full_screen();
     return window_moved();
 }
 
 bool SdlScreen::move_to_next_display() {
-    const int displays = SDL_GetNumVideoDisplays();
-    const int from = current_display();
-    if (!full_screen_) remember_window_size();
-    const auto go_to = [this](int display) {
-        if (full_screen_) {
-            enter_full_screen(display);
-        } else {
-            enter_window(display);
-        }
-    };
-    // X screens of their own (one X display run as several) are displays
-    // no window can move to: those are passed over, and where there is
-    // none other the picture stays where it was.
-    bool moved = false;
-    for (int step = 1; step < displays && !moved; ++step) {
-        const int next = (from + step) % displays;
-        go_to(next);
-        moved = current_display() == next;
-    }
-    if (!moved && displays > 1) go_to(from);
+    window_.move_to_next_display();
     return window_moved();
 }
 
 }  // namespace platform::host::sdl
-
-#if defined(__SANITIZE_ADDRESS__)
-// SDL's video subsystem opens a D-Bus connection whose library keeps a
-// little memory until the process ends; the leak checker is told so.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-#endif

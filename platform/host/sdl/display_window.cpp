@@ -1,0 +1,112 @@
+#include "host/sdl/display_window.h"
+
+#include <algorithm>
+
+#include "host/sdl/display_unavailable.h"
+#include "host/sdl/sdl_error.h"
+
+namespace platform::host::sdl {
+
+int refresh_rate_of(int display) {
+    SDL_DisplayMode mode{};
+    return SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+DisplayWindow::DisplayWindow(bool for_opengl) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+        throw DisplayUnavailable("cannot open a display: " + sdl_error());
+    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
+                         SDL_WINDOW_ALLOW_HIGHDPI | (for_opengl ? SDL_WINDOW_OPENGL : 0);
+    window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+    if (window_ == nullptr && (flags & SDL_WINDOW_OPENGL))
+        window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h,
+                                   flags & ~SDL_WINDOW_OPENGL);
+    if (window_ == nullptr) throw DisplayUnavailable("cannot open a window: " + sdl_error());
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+DisplayWindow::~DisplayWindow() {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+int DisplayWindow::display() const {
+    return std::max(SDL_GetWindowDisplayIndex(window_), 0);
+}
+
+void DisplayWindow::fit_to_display() {
+    if (!full_screen_) return;
+    SDL_Rect bounds{};
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (SDL_GetDisplayBounds(display(), &bounds) == 0 && (bounds.w != width || bounds.h != height))
+        enter_full_screen(display());
+}
+
+void DisplayWindow::enter_full_screen(int display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(SDL_DISABLE);
+    full_screen_ = true;
+}
+
+void DisplayWindow::enter_window(int display) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    const Size size = window_size_on(usable.w, usable.h, windowed_size_);
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    SDL_ShowCursor(SDL_ENABLE);
+    full_screen_ = false;
+}
+
+void DisplayWindow::remember_window_size() {
+    Size size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    windowed_size_ = size;
+}
+
+void DisplayWindow::toggle_full_screen() {
+    if (full_screen_) {
+        enter_window(display());
+    } else {
+        remember_window_size();
+        enter_full_screen(display());
+    }
+}
+
+void DisplayWindow::move_to_next_display() {
+    const int displays = SDL_GetNumVideoDisplays();
+    const int from = display();
+    if (!full_screen_) remember_window_size();
+    const auto go_to = [this](int to) {
+        if (full_screen_) {
+            enter_full_screen(to);
+        } else {
+            enter_window(to);
+        }
+    };
+    // X screens of their own (one X display run as several) are displays
+    // no window can move to: those are passed over, and where there is
+    // none other the picture stays where it was.
+    bool moved = false;
+    for (int step = 1; step < displays && !moved; ++step) {
+        const int next = (from + step) % displays;
+        go_to(next);
+        moved = display() == next;
+    }
+    if (!moved && displays > 1) go_to(from);
+}
+
+}  // namespace platform::host::sdl

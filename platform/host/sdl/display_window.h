@@ -1,0 +1,55 @@
+// The one window the picture is shown in, and the displays it can be on.
+//
+// Full screen is the desktop's own mode: a borderless window made exactly the
+// size of the display, which covers it with or without a window manager.
+// The mouse pointer is hidden there. A window keeps the size the user gave
+// it while it fits the display it is on.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "host/sdl/picture_placement.h"
+
+namespace platform::host::sdl {
+
+class DisplayWindow {
+  public:
+    // Full screen on the first display; made for OpenGL from the start when
+    // `for_opengl`, so that the accelerated renderer need not put up a
+    // second window. Throws DisplayUnavailable.
+    explicit DisplayWindow(bool for_opengl);
+    ~DisplayWindow();
+    DisplayWindow(const DisplayWindow&) = delete;
+    DisplayWindow& operator=(const DisplayWindow&) = delete;
+
+    SDL_Window* get() const { return window_; }
+    // The display the window is on.
+    int display() const;
+    bool full_screen() const { return full_screen_; }
+
+    void toggle_full_screen();
+    // To the next display a window can move to, if any.
+    void move_to_next_display();
+    // Displays came, went or changed: full screen is fitted again.
+    void fit_to_display();
+
+    // The window was destroyed from outside: SDL is not asked to destroy
+    // it again.
+    void abandon() { window_ = nullptr; }
+
+  private:
+    void enter_full_screen(int display);
+    void enter_window(int display);
+    void remember_window_size();
+
+    SDL_Window* window_ = nullptr;
+    bool full_screen_ = true;
+    std::optional<Size> windowed_size_;
+};
+
+// How often display `display` refreshes, in Hz; 0 when it does not say.
+int refresh_rate_of(int display);
+
+}  // namespace platform::host::sdl
