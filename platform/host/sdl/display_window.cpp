@@ -1,9 +1,11 @@
 #include "host/sdl/display_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/sdl/display_unavailable.h"
 #include "host/sdl/sdl_error.h"
+#include "host/sdl/x11_full_screen.h"
 
 namespace platform::host::sdl {
 
@@ -16,13 +18,22 @@ DisplayWindow::DisplayWindow(bool for_opengl) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0)
         throw DisplayUnavailable("cannot open a display: " + sdl_error());
-    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                         SDL_WINDOW_ALLOW_HIGHDPI | (for_opengl ? SDL_WINDOW_OPENGL : 0);
+    // On an X server the window is shown once the window manager can find
+    // it marked full screen.
+    on_x11_ = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (on_x11_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_FULLSCREEN_DESKTOP) |
+                         (for_opengl ? SDL_WINDOW_OPENGL : 0);
     window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h, flags);
     if (window_ == nullptr && (flags & SDL_WINDOW_OPENGL))
         window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h,
                                    flags & ~SDL_WINDOW_OPENGL);
     if (window_ == nullptr) throw DisplayUnavailable("cannot open a window: " + sdl_error());
+    on_x11_ = on_x11_ && on_x11(window_);
+    if (on_x11_) {
+        mark_full_screen_before_shown(window_);
+        SDL_ShowWindow(window_);
+    }
     SDL_ShowCursor(SDL_DISABLE);
 }
 
@@ -47,12 +58,13 @@ void DisplayWindow::fit_to_display() {
 void DisplayWindow::enter_full_screen(int display) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
-    SDL_SetWindowFullscreen(window_, 0);
+    // A window manager moves no full-screen window: it is let go first.
+    say_full_screen(false);
     SDL_SetWindowResizable(window_, SDL_FALSE);
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    say_full_screen(true);
     SDL_ShowCursor(SDL_DISABLE);
     full_screen_ = true;
 }
@@ -61,7 +73,7 @@ void DisplayWindow::enter_window(int display) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
     const Size size = window_size_on(usable.w, usable.h, windowed_size_);
-    SDL_SetWindowFullscreen(window_, 0);
+    say_full_screen(false);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_TRUE);
     SDL_SetWindowSize(window_, size.width, size.height);
@@ -69,6 +81,14 @@ void DisplayWindow::enter_window(int display) {
                           SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     SDL_ShowCursor(SDL_ENABLE);
     full_screen_ = false;
+}
+
+void DisplayWindow::say_full_screen(bool full_screen) {
+    if (on_x11_) {
+        ask_full_screen(window_, full_screen);
+    } else {
+        SDL_SetWindowFullscreen(window_, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
 }
 
 void DisplayWindow::remember_window_size() {

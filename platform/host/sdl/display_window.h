@@ -2,8 +2,10 @@
 //
 // Full screen is the desktop's own mode: a borderless window made exactly the
 // size of the display, which covers it with or without a window manager.
-// The mouse pointer is hidden there. A window keeps the size the user gave
-// it while it fits the display it is on.
+// On an X server the window manager is told so without SDL's full-screen
+// flag, which waits (x11_full_screen.h); elsewhere SDL's flag says it. The
+// mouse pointer is hidden there. A window keeps the size the user gave it
+// while it fits the display it is on.
 #pragma once
 
 #include <SDL.h>
@@ -43,8 +45,12 @@ class DisplayWindow {
     void enter_full_screen(int display);
     void enter_window(int display);
     void remember_window_size();
+    // Tells whoever shows the window whether it is full screen.
+    void say_full_screen(bool full_screen);
 
     SDL_Window* window_ = nullptr;
+    // On an X server: full screen without SDL's flag.
+    bool on_x11_ = false;
     bool full_screen_ = true;
     std::optional<Size> windowed_size_;
 };

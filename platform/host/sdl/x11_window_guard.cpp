@@ -1,6 +1,6 @@
 #include "host/sdl/x11_window_guard.h"
 
-#include <SDL_syswm.h>
+#include "host/sdl/x11_native.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,10 +37,8 @@ int on_x_error(Display* display, XErrorEvent* error) {
 
 // The native window of `window`, or 0 when it is not on an X server.
 Window x11_window(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    return info.info.x11.window;
+    const auto x = x11_native_of(window);
+    return x ? x->window : 0;
 }
 
 }  // namespace
