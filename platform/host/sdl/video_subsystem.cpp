@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/sdl/display_unavailable.h"
+#include "host/sdl/needless_start_up_work.h"
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/video_drivers.h"
 
@@ -20,6 +21,8 @@ VideoSubsystem::VideoSubsystem() {
     // A test pattern must stay on the monitor while the user looks at it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    take_no_composed_text();
+    start_events_without_starting_a_bus();
 
     // A driver the user names is the one to use.
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) {
