@@ -110,6 +110,7 @@ void DisplayWindow::move_to_next_display() {
     const int displays = SDL_GetNumVideoDisplays();
     const int from = display();
     if (!full_screen_) remember_window_size();
+    const std::optional<Pointer> pointer = pointer_over_full_screen(from);
     const auto go_to = [this](int to) {
         if (full_screen_) {
             enter_full_screen(to);
@@ -127,6 +128,27 @@ void DisplayWindow::move_to_next_display() {
         moved = display() == next;
     }
     if (!moved && displays > 1) go_to(from);
+    if (moved && pointer) bring_pointer(*pointer, display());
+}
+
+// The pointer, hidden over the full-screen picture, goes with it to the
+// other display: left behind, it would show there.
+std::optional<DisplayWindow::Pointer> DisplayWindow::pointer_over_full_screen(int on) const {
+    SDL_Rect bounds{};
+    if (!full_screen_ || SDL_GetMouseFocus() != window_ || SDL_GetDisplayBounds(on, &bounds) != 0)
+        return std::nullopt;
+    Pointer pointer;
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    pointer.x -= bounds.x;
+    pointer.y -= bounds.y;
+    return pointer;
+}
+
+void DisplayWindow::bring_pointer(Pointer pointer, int to) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(to, &bounds) != 0) return;
+    SDL_WarpMouseGlobal(bounds.x + std::clamp(pointer.x, 0, bounds.w - 1),
+                        bounds.y + std::clamp(pointer.y, 0, bounds.h - 1));
 }
 
 }  // namespace platform::host::sdl

@@ -42,6 +42,13 @@ class DisplayWindow {
     void abandon() { window_ = nullptr; }
 
   private:
+    struct Pointer {
+        int x = 0;  // from the display's top left corner
+        int y = 0;
+    };
+    std::optional<Pointer> pointer_over_full_screen(int display) const;
+    static void bring_pointer(Pointer pointer, int display);
+
     void enter_full_screen(int display);
     void enter_window(int display);
     void remember_window_size();
