@@ -66,6 +66,7 @@ int main(int argc, char* argv[]) {
         signals.stop();
     }
     tracing.reset();
+    host->leave_to_process_exit();
     host.reset();
 
     switch (result.reason) {

@@ -5,6 +5,7 @@
 
 #include "host/sdl/display_unavailable.h"
 #include "host/sdl/sdl_error.h"
+#include "host/sdl/x11_exit.h"
 #include "host/sdl/x11_full_screen.h"
 
 namespace platform::host::sdl {
@@ -39,6 +40,12 @@ DisplayWindow::DisplayWindow(bool for_opengl) {
 
 DisplayWindow::~DisplayWindow() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+bool DisplayWindow::leave_screen_for_exit() {
+    if (!on_x11_ || window_ == nullptr || !x11_destroy_for_exit(window_)) return false;
+    window_ = nullptr;
+    return true;
 }
 
 int DisplayWindow::display() const {

@@ -37,8 +37,12 @@ class DisplayWindow {
     // Displays came, went or changed: full screen is fitted again.
     void fit_to_display();
 
-    // The window was destroyed from outside: SDL is not asked to destroy
-    // it again.
+    // The process ends next: on an X server the window leaves the screen
+    // at once (x11_exit.h). False, with nothing done, elsewhere. Whatever
+    // changed the display's mode gives it back before.
+    bool leave_screen_for_exit();
+    // The window was destroyed from outside, or left for the process's
+    // exit: SDL is not asked to destroy it.
     void abandon() { window_ = nullptr; }
 
   private:

@@ -17,9 +17,17 @@ SdlScreen::SdlScreen()
 }
 
 SdlScreen::~SdlScreen() {
-    if (!guard_ || !guard_->window_destroyed()) return;
     // SDL's teardown would ask the X server about a window that is gone;
     // the process's exit closes the connection instead.
+    if (guard_ && guard_->window_destroyed()) abandon_to_process_exit();
+}
+
+void SdlScreen::leave_to_process_exit() {
+    if (guard_ && guard_->window_destroyed()) return;  // the destructor sees to it
+    if (window_.leave_screen_for_exit()) abandon_to_process_exit();
+}
+
+void SdlScreen::abandon_to_process_exit() {
     picture_.abandon();
     renderer_.abandon();
     window_.abandon();

@@ -55,6 +55,11 @@ class SdlScreen {
     // Whether `event` says the window was destroyed from outside.
     bool destroyed_by(const SDL_Event& event) { return guard_ && guard_->destroyed_by(event); }
 
+    // The process ends next: the picture leaves the screen at once, and
+    // where that can be done faster than SDL's teardown, that is left to
+    // the process's exit (x11_exit.h). Then only the destructor is called.
+    void leave_to_process_exit();
+
     bool full_screen() const { return window_.full_screen(); }
     // Each false when a new renderer was needed and could not be made.
     bool toggle_full_screen();
@@ -62,6 +67,7 @@ class SdlScreen {
 
   private:
     bool create_renderer();
+    void abandon_to_process_exit();
 
     // In the order they are made; each goes before the one it needs.
     VideoSubsystem video_;
