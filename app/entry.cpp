@@ -5,14 +5,13 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console/standard_output.h"
 #include "host/sdl/sdl_host.h"
-#include "host/tracing_host.h"
+#include "outer_host.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
 #include "runtime/signal_watcher.h"
@@ -45,16 +44,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // For measuring from outside: TESTPAT_TRACE names a file that gets a
-    // line for every picture put on the display (host/tracing_host.h).
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, &std::fclose);
-    std::unique_ptr<platform::host::TracingHost> tracing;
-    if (const char* path = std::getenv("TESTPAT_TRACE"); path != nullptr && *path != '\0') {
-        trace.reset(std::fopen(path, "w"));
-        if (!trace) say(std::string("cannot write the trace to ") + path);
-        if (trace) tracing = std::make_unique<platform::host::TracingHost>(*host, trace.get());
-    }
-    platform::host::Host& shown_on = tracing ? static_cast<platform::host::Host&>(*tracing) : *host;
+    // Nothing in the shipped binaries; a trace in testpat-traced.
+    std::unique_ptr<platform::host::Host> outer = outer_host(*host);
+    platform::host::Host& shown_on = outer ? *outer : *host;
 
     RunResult result;
     {
@@ -65,7 +57,7 @@ int main(int argc, char* argv[]) {
                                                 std::vector<std::string>(argv, argv + argc));
         signals.stop();
     }
-    tracing.reset();
+    outer.reset();
     host->leave_to_process_exit();
     host.reset();
 

@@ -14,6 +14,9 @@ for file in bin/testpat bin/testpat16 share/man/man1/testpat.1 share/man/man1/te
     [ -f "$scratch/usr/$file" ] || fail "$file is not installed"
 done
 [ -x "$scratch/usr/bin/testpat" ] && [ -x "$scratch/usr/bin/testpat16" ] || fail "binaries not executable"
+# Nothing built for the tests and tools (testpat-traced, the reports) is.
+installed=$(ls "$scratch/usr/bin" | tr '\n' ' ')
+[ "$installed" = "testpat testpat16 " ] || fail "bin/ holds more than the two binaries: $installed"
 grep -q '^Exec=testpat$' "$scratch/usr/share/applications/testpat.desktop" || fail "desktop entry"
 if command -v man >/dev/null; then
     page=$(MANWIDTH=200 man -l "$scratch/usr/share/man/man1/testpat.1" 2>/dev/null)
