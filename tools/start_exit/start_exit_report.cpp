@@ -23,9 +23,10 @@
 // --compare adds another program to every round, e.g. an earlier build of
 // testpat.
 //
-// Needs Xvfb, openbox and the X server's MIT-SHM and XTEST extensions.
-// Exits non-zero when a run did not show its picture, did not end as it
-// should (status 0, or SIGTERM's for testpat), or left its picture behind.
+// Needs Xvfb, openbox and the X server's MIT-SHM and XTEST extensions; exits
+// with 77 where Xvfb or openbox is missing. Exits with 1 when a run did not
+// show its picture, did not end as it should (status 0, or SIGTERM's for
+// testpat), or left its picture behind.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -276,6 +277,12 @@ int report(int argc, char** argv) {
         }
     }
     if (testpat.empty() || width < 320 || height < 200) return usage();
+    for (const char* needed : {"/usr/bin/Xvfb", "/usr/bin/openbox"}) {
+        if (access(needed, X_OK) != 0) {
+            std::fprintf(stderr, "testpat-start-exit-report: %s is not installed\n", needed);
+            return 77;
+        }
+    }
     std::vector<Program> programs = {{"bare SDL window (floor)", floor, false}};
     programs.insert(programs.end(), compared.begin(), compared.end());
     programs.push_back({"testpat", testpat, true});
