@@ -12,7 +12,8 @@ namespace testpat::e2e {
 
 class WindowManager {
   public:
-    // Throws std::runtime_error when it has not said it runs within 10 s.
+    // Once it is ready for windows. Throws std::runtime_error when it is not
+    // within 10 s.
     WindowManager(XServer& x, const std::string& openbox, const std::string& scratch_dir);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
