@@ -60,6 +60,10 @@ struct Program {
     std::string name;
     std::string path;
     bool sigterm_ends_by_signal;  // or SDL makes it a quit, status 0
+    // How the floor ends is SDL's: under a window manager its teardown
+    // now and then meets an X error that ends it with status 1. That is
+    // told, not counted as a failed run.
+    bool status_is_noted_only = false;
 };
 
 enum class Ending { Escape, Close, Sigterm };
@@ -175,7 +179,8 @@ std::string run_once(Session& session, const Program& program, Ending ending, Fi
     const bool as_expected = by_signal ? WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
                                        : WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!as_expected)
-        return std::string("ended with status ") + std::to_string(status) + " after " + key;
+        return std::string(program.status_is_noted_only ? "note: " : "") + "ended with status " +
+               std::to_string(status) + " after " + key;
     return "";
 }
 
@@ -283,7 +288,7 @@ int report(int argc, char** argv) {
             return 77;
         }
     }
-    std::vector<Program> programs = {{"bare SDL window (floor)", floor, false}};
+    std::vector<Program> programs = {{"bare SDL window (floor)", floor, false, true}};
     programs.insert(programs.end(), compared.begin(), compared.end());
     programs.push_back({"testpat", testpat, true});
 
@@ -311,7 +316,7 @@ int report(int argc, char** argv) {
                     const std::string problem =
                         run_checked(*s.session, p, ending, s.figures[p.name]);
                     if (problem.empty()) continue;
-                    ++failures;
+                    if (!problem.starts_with("note: ")) ++failures;
                     std::printf("%s, %s: %s\n", s.title, p.name.c_str(), problem.c_str());
                     // A picture left behind would spoil the next start.
                     std::this_thread::sleep_for(1s);
