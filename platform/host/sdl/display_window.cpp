@@ -62,6 +62,10 @@ void DisplayWindow::fit_to_display() {
         enter_full_screen(display());
 }
 
+void DisplayWindow::renderer_made() {
+    if (on_x11_ && full_screen_) ask_full_screen(window_, true);
+}
+
 void DisplayWindow::enter_full_screen(int display) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display, &bounds) != 0) return;

@@ -36,6 +36,10 @@ class DisplayWindow {
     void move_to_next_display();
     // Displays came, went or changed: full screen is fitted again.
     void fit_to_display();
+    // A new renderer was made, for which SDL may have put up a new native
+    // window (OpenGL for a window made without it): that one is told it is
+    // full screen too.
+    void renderer_made();
 
     // The process ends next: on an X server the window leaves the screen
     // at once (x11_exit.h). False, with nothing done, elsewhere. Whatever

@@ -42,6 +42,7 @@ bool SdlScreen::reset_renderer() {
     picture_.release();
     const bool created = create_renderer();
     if (guard_) guard_->watch(window_.get());
+    window_.renderer_made();
     return created;
 }
 
