@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,7 +16,7 @@
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/vga_modes/desktop_watcher.h"
 #include "host/sdl/vga_modes/randr_switch.h"
-#include "host/tracing_host.h"
+#include "outer_host.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
 #include "runtime/signal_watcher.h"
@@ -86,16 +85,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // For measuring from outside: TESTPAT_TRACE names a file that gets a
-    // line for every picture put on the display (host/tracing_host.h).
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, &std::fclose);
-    std::unique_ptr<platform::host::TracingHost> tracing;
-    if (const char* path = std::getenv("TESTPAT_TRACE"); path != nullptr && *path != '\0') {
-        trace.reset(std::fopen(path, "w"));
-        if (!trace) say(std::string("cannot write the trace to ") + path);
-        if (trace) tracing = std::make_unique<platform::host::TracingHost>(*host, trace.get());
-    }
-    platform::host::Host& shown_on = tracing ? static_cast<platform::host::Host&>(*tracing) : *host;
+    // Nothing in the shipped binaries; a trace in testpat-traced.
+    std::unique_ptr<platform::host::Host> outer = outer_host(*host);
+    platform::host::Host& shown_on = outer ? *outer : *host;
 
     RunResult result;
     {
@@ -107,7 +99,8 @@ int main(int argc, char* argv[]) {
             machine, &dos_main, std::vector<std::string>(argv, argv + std::min(argc, 1)));
         signals.stop();
     }
-    tracing.reset();
+    outer.reset();
+    host->leave_to_process_exit();
     host.reset();
 
     // A termination signal that came while the program was leaving (its

@@ -19,8 +19,12 @@ namespace platform::host {
 
 class TracingHost final : public Host {
   public:
-    // `trace` stays open for the host's life; each line is flushed.
+    // `trace` is the host's: each line is flushed, and it is closed with
+    // the host.
     TracingHost(Host& inner, std::FILE* trace) : inner_(inner), trace_(trace) {}
+    ~TracingHost() override { std::fclose(trace_); }
+    TracingHost(const TracingHost&) = delete;
+    TracingHost& operator=(const TracingHost&) = delete;
 
     TimePoint now() override { return inner_.now(); }
     void sleep_until(TimePoint t) override { inner_.sleep_until(t); }

@@ -15,6 +15,9 @@ for file in bin/testpat bin/testpat16 share/man/man1/testpat.1.gz share/man/man1
     [ -f "$scratch/usr/$file" ] || fail "$file is not installed"
 done
 [ -x "$scratch/usr/bin/testpat" ] && [ -x "$scratch/usr/bin/testpat16" ] || fail "binaries not executable"
+# Nothing built for the tests and tools (testpat-traced, the reports) is.
+installed=$(ls "$scratch/usr/bin" | tr '\n' ' ')
+[ "$installed" = "testpat testpat16 " ] || fail "bin/ holds more than the two binaries: $installed"
 grep -q '^Exec=testpat$' "$scratch/usr/share/applications/testpat.desktop" || fail "desktop entry"
 grep -q '^Icon=testpat$' "$scratch/usr/share/applications/testpat.desktop" ||
     fail "the desktop entry does not name testpat's own icon"

@@ -215,39 +215,52 @@ std::vector<std::string> XServer::tool_environment() const {
     return {"DISPLAY=" + display_, kToolPath};
 }
 
-std::vector<Window> XServer::top_level_windows() {
+namespace {
+
+std::vector<Window> children_of(Display* display, Window window) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     std::vector<Window> windows;
-    if (XQueryTree(connection_, DefaultRootWindow(connection_), &root, &parent, &children,
-                   &count) != 0) {
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
         windows.assign(children, children + count);
         if (children != nullptr) XFree(children);
     }
     return windows;
 }
 
+bool owned_by(Display* display, Window window, pid_t pid) {
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) != Success ||
+        data == nullptr)
+        return false;
+    const unsigned long owner = items == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
+    XFree(data);
+    return owner == static_cast<unsigned long>(pid);
+}
+
+}  // namespace
+
+std::vector<Window> XServer::top_level_windows() {
+    return children_of(connection_, DefaultRootWindow(connection_));
+}
+
 std::optional<Window> XServer::window_of(pid_t pid) {
-    const Atom pid_atom = XInternAtom(connection_, "_NET_WM_PID", False);
     for (const Window window : top_level_windows()) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(connection_, window, &attributes) == 0 ||
             attributes.map_state != IsViewable)
             continue;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(connection_, window, pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                               &format, &items, &after, &data) == Success &&
-            data != nullptr) {
-            const unsigned long owner = items == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
-            XFree(data);
-            if (owner == static_cast<unsigned long>(pid)) return window;
-        }
+        if (owned_by(connection_, window, pid)) return window;
+        for (const Window framed : children_of(connection_, window))
+            if (owned_by(connection_, framed, pid)) return framed;
     }
     return std::nullopt;
 }
@@ -267,6 +280,44 @@ Geometry XServer::geometry(Window window) {
     XTranslateCoordinates(connection_, window, DefaultRootWindow(connection_), 0, 0, &x, &y,
                           &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+std::vector<std::string> XServer::states_of(Window window) {
+    const Atom state = XInternAtom(connection_, "_NET_WM_STATE", False);
+    std::vector<std::string> names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(connection_, window, state, 0, 64, False, XA_ATOM, &type, &format,
+                           &items, &after, &data) == Success &&
+        data != nullptr) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < items; ++i) {
+            if (char* name = XGetAtomName(connection_, atoms[i])) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        }
+        XFree(data);
+    }
+    return names;
+}
+
+bool XServer::window_manager_running() {
+    const Atom check = XInternAtom(connection_, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool running =
+        XGetWindowProperty(connection_, DefaultRootWindow(connection_), check, 0, 1, False,
+                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+        items == 1;
+    if (data != nullptr) XFree(data);
+    return running;
 }
 
 void XServer::request_close(Window window) {

@@ -100,11 +100,16 @@ class XServer {
     Geometry screen() const { return {0, 0, width_, height_}; }
     const std::vector<Geometry>& heads() const { return heads_; }
 
-    // The mapped top-level window of process `pid`, once it has one.
+    // The mapped top-level window of process `pid`, once it has one (the
+    // client's own, inside a window manager's frame where one runs).
     std::optional<Window> window_of(pid_t pid);
     std::optional<Window> wait_for_window_of(pid_t pid, std::chrono::milliseconds timeout);
     std::vector<Window> top_level_windows();
     Geometry geometry(Window window);
+    // The names in the window's _NET_WM_STATE, e.g. _NET_WM_STATE_FULLSCREEN.
+    std::vector<std::string> states_of(Window window);
+    // Whether a window manager has said it runs (_NET_SUPPORTING_WM_CHECK).
+    bool window_manager_running();
     // What a window manager sends when the user closes the window.
     void request_close(Window window);
     // What a compositing window manager does when the user minimises a

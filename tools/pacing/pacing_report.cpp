@@ -1,4 +1,5 @@
-// testpat-pacing-report: runs the real testpat under a private Xvfb and
+// testpat-pacing-report: runs testpat-traced (the real program's entry,
+// built with a trace of every picture shown) under a private Xvfb and
 // reports, for the menu, a chart and each animated pattern, what reaches the
 // screen and what it costs:
 //
@@ -16,10 +17,11 @@
 //
 // Every figure is given as minimum / median / maximum over the runs.
 //
-//   testpat-pacing-report [--runs N] [--seconds S] <testpat binary>
+//   testpat-pacing-report [--runs N] [--seconds S] <testpat-traced>
 //
 // Needs Xvfb and xdotool. Timestamps on both sides are the steady clock
-// (CLOCK_MONOTONIC); testpat writes its side through TESTPAT_TRACE.
+// (CLOCK_MONOTONIC); testpat-traced writes its side through TESTPAT_TRACE.
+// The shipped binaries write no trace.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -309,7 +311,8 @@ int main(int argc, char** argv) {
         }
     }
     if (binary.empty()) {
-        std::fprintf(stderr, "usage: testpat-pacing-report [--runs N] [--seconds S] <testpat>\n");
+        std::fprintf(stderr,
+                     "usage: testpat-pacing-report [--runs N] [--seconds S] <testpat-traced>\n");
         return 2;
     }
     if (run("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
@@ -347,6 +350,8 @@ int main(int argc, char** argv) {
     }
     std::printf("\nstart-up, exec to the menu's first picture: %s ms\n",
                 spread(startups, 1).c_str());
-    if (failures) std::printf("%d runs did not start or did not end with status 0\n", failures);
+    if (failures)
+        std::printf("%d runs wrote no trace (is it testpat-traced?) or did not end with status 0\n",
+                    failures);
     return failures ? 1 : 0;
 }

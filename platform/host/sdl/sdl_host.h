@@ -40,6 +40,11 @@ class SdlHost final : public Host {
                      std::optional<TimePoint> wake_at) override;
     void wake() override;
 
+    // The process ends next: the picture leaves the screen at once, and
+    // what SDL would tear down waiting on the display is left to the
+    // process's exit. Then only the destructor is called.
+    void leave_to_process_exit() { screen_.leave_to_process_exit(); }
+
   private:
     // Each returns true when something reached the program (or a wake came).
     bool handle(const SDL_Event& event, EventSink& sink);

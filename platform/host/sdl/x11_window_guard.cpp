@@ -1,6 +1,6 @@
 #include "host/sdl/x11_window_guard.h"
 
-#include <SDL_syswm.h>
+#include "host/sdl/x11_native.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +35,20 @@ int on_x_error(Display* display, XErrorEvent* error) {
     std::_Exit(1);
 }
 
+// With SDL's window-system events on, every X event would be queued a second
+// time with a copy of itself, a key flood twice over: only the news that the
+// guarded window was destroyed is let into the queue.
+int only_the_window_destroyed(void*, SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT) return 1;
+    if (event->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+    const XEvent& x = event->syswm.msg->msg.x11.event;
+    return x.type == DestroyNotify && x.xdestroywindow.window == guarded.window ? 1 : 0;
+}
+
 // The native window of `window`, or 0 when it is not on an X server.
 Window x11_window(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    return info.info.x11.window;
+    const auto x = x11_native_of(window);
+    return x ? x->window : 0;
 }
 
 }  // namespace
@@ -55,6 +63,7 @@ X11WindowGuard::X11WindowGuard(SDL_Window* window) {
     if (io_error != &on_x_connection_lost) guarded.previous_io_error = io_error;
     guarded.window = native;
     guarded.destroyed = false;
+    SDL_SetEventFilter(&only_the_window_destroyed, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     active_ = true;
 }
@@ -67,6 +76,8 @@ X11WindowGuard::~X11WindowGuard() {
     // Errors about a destroyed window may still come back from requests SDL
     // made: then the handlers stay for the rest of the process.
     if (!active_ || guarded.destroyed) return;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+    SDL_SetEventFilter(nullptr, nullptr);
     XSetErrorHandler(guarded.previous_error);
     XSetIOErrorHandler(guarded.previous_io_error);
     guarded = Guarded{};

@@ -91,17 +91,16 @@ TEST_P(BadInput, TenThousandKeysAtOnceKeepMemoryFlatAndTheProgramAnswering) {
                 if (mismatch(screen, flood.picture(s)).empty()) return s;
             return -1;
         };
-        ASSERT_GE(settled_state(state_of), 0) << "not showing before the flood";
-        const long resident_before = resident_bytes(testpat->pid());
-
         // One xdotool call, its keys sent without pause; it takes seconds.
-        std::vector<std::string> argv = {tools.xdotool, "key", "--delay", "0"};
-        argv.insert(argv.end(), 10'000, flood.key);
-        const auto typed = run_tool(argv, {"DISPLAY=" + x->display()}, "/dev/null", 60s);
-        ASSERT_TRUE(typed && typed->exited() && typed->code() == 0) << "xdotool failed";
-        // At the menu keys are taken as fast as they come, so it has drained
-        // once the program sleeps again.
-        if (flood.entry == 0) {
+        const auto flood_with = [&](const char* key) {
+            std::vector<std::string> argv = {tools.xdotool, "key", "--delay", "0"};
+            argv.insert(argv.end(), 10'000, key);
+            const auto typed = run_tool(argv, {"DISPLAY=" + x->display()}, "/dev/null", 60s);
+            return typed && typed->exited() && typed->code() == 0;
+        };
+        // Until the process sleeps again: at the menu keys are taken as fast
+        // as they come, so the flood has drained by then.
+        const auto until_quiet = [&] {
             long ticks = cpu_ticks(testpat->pid());
             for (int quiet = 0, i = 0; quiet < 3 && i < 100; ++i) {
                 std::this_thread::sleep_for(100ms);
@@ -109,11 +108,24 @@ TEST_P(BadInput, TenThousandKeysAtOnceKeepMemoryFlatAndTheProgramAnswering) {
                 quiet = now == ticks ? quiet + 1 : 0;
                 ticks = now;
             }
-        }
+        };
+        // The X libraries take in a flood's twenty thousand events before
+        // the program sees one, and keep the memory for the next: a flood of
+        // Shift, which no screen takes, brings the process there first, so
+        // that what is measured is what the program keeps of the keys.
+        const int before = settled_state(state_of);
+        ASSERT_GE(before, 0) << "not showing before the flood";
+        ASSERT_TRUE(flood_with("shift")) << "xdotool failed";
+        if (flood.entry == 0) until_quiet();
+        ASSERT_EQ(settled_state(state_of), before) << "Shift changed the picture";
+        const long resident_before = resident_bytes(testpat->pid());
+
+        ASSERT_TRUE(flood_with(flood.key)) << "xdotool failed";
+        if (flood.entry == 0) until_quiet();
         const int settled = settled_state(state_of);
         ASSERT_GE(settled, 0) << "the picture did not settle after the flood";
         const long growth = resident_bytes(testpat->pid()) - resident_before;
-        EXPECT_LT(growth, 2L << 20) << "resident memory grew by " << growth << " bytes";
+        EXPECT_LT(growth, 1L << 20) << "resident memory grew by " << growth << " bytes";
 
         x->type({flood.key});
         EXPECT_EQ(await(flood.picture((settled + 1) % flood.states)), "")

@@ -112,7 +112,13 @@ std::string TestpatOnXvfb::stderr_text() const {
 
 std::string read_whole_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
+    // A file of /proc whose process ends while it is read fails the read
+    // (ESRCH), which the library throws: the process is gone, the file empty.
+    try {
+        return {std::istreambuf_iterator<char>(file), {}};
+    } catch (const std::ios_base::failure&) {
+        return "";
+    }
 }
 
 long resident_bytes(pid_t pid) {
