@@ -226,6 +226,8 @@ void SdlHost::handle_window(const SDL_WindowEvent& window, EventSink& sink, bool
             follow_pacing();
             return;
         case SDL_WINDOWEVENT_SHOWN:
+            screen_.take_focus_if_unmanaged();
+            [[fallthrough]];
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             pacer_.set_window_hidden(false);
@@ -242,6 +244,9 @@ void SdlHost::handle_window(const SDL_WindowEvent& window, EventSink& sink, bool
             needs_present_ = true;
             return;
         case SDL_WINDOWEVENT_EXPOSED:
+            screen_.take_focus_if_unmanaged();
+            needs_present_ = true;
+            return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             needs_present_ = true;

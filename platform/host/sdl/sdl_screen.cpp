@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/sdl/sdl_error.h"
+#include "host/sdl/x11_focus.h"
 
 namespace platform::host::sdl {
 
@@ -90,6 +91,11 @@ void SdlScreen::next_presentation() {
             presentation_ = Presentation::Fill;
             break;
     }
+}
+
+void SdlScreen::take_focus_if_unmanaged() {
+    if (window_.full_screen() && !window_manager_runs(window_.get()))
+        SDL_SetWindowInputFocus(window_.get());
 }
 
 void SdlScreen::window_refitted() {

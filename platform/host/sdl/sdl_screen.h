@@ -60,6 +60,10 @@ class SdlScreen {
     // Displays came, went or changed: a full-screen window is fitted again.
     bool displays_changed();
 
+    // The window was mapped or exposed: full screen where no window manager
+    // runs, it takes the keyboard focus itself (x11_focus.h).
+    void take_focus_if_unmanaged();
+
     // Whether `event` says the window was destroyed from outside.
     bool destroyed_by(const SDL_Event& event) { return guard_ && guard_->destroyed_by(event); }
 

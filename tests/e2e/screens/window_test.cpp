@@ -3,6 +3,7 @@
 // two; Alt+Enter gives a window, which keeps the picture right when the
 // user resizes it, and gives full screen back; the host's key never reaches
 // the program.
+#include <csignal>
 #include <set>
 
 #include "eventually.h"
@@ -52,6 +53,25 @@ TEST_P(FullScreenAndWindow, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow)
     EXPECT_EQ(await(menu(0)), "") << "the host's key reached the menu";
     EXPECT_TRUE(testpat->running());
     expect_esc_ends_the_run(*testpat);
+}
+
+// With no window manager nobody hands out the keyboard focus. Two testpats
+// full screen: the one started last takes it when its window is mapped;
+// when it ends, the other takes it as its window is exposed again, and the
+// keys reach it.
+TEST_P(FullScreenAndWindow, WithoutAWindowManagerTheWindowShownTakesTheKeys) {
+    std::unique_ptr<ChildProcess> first;
+    ASSERT_EQ(start_at_the_menu(first), "");
+    std::unique_ptr<ChildProcess> second = start();
+    ASSERT_TRUE(x->wait_for_window_of(second->pid(), 5s));
+    x->type({"Down"});
+    EXPECT_EQ(await(menu(1)), "") << "the window shown last did not take the keys";
+    second->send(SIGTERM);
+    ASSERT_TRUE(second->wait_for(2s));
+    EXPECT_EQ(await(menu(0)), "");
+    x->type({"Down", "Down"});
+    EXPECT_EQ(await(menu(2)), "") << "the window exposed again did not take the keys";
+    expect_esc_ends_the_run(*first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, FullScreenAndWindow, ::testing::ValuesIn(deliverables()),
