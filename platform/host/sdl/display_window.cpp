@@ -8,6 +8,7 @@
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/x11_exit.h"
 #include "host/sdl/x11_full_screen.h"
+#include "host/sdl/x11_monitors.h"
 
 namespace platform::host::sdl {
 
@@ -80,6 +81,11 @@ void DisplayWindow::fit_to_display() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window_, &width, &height);
+    // SDL may not know yet what an X server's monitor has become.
+    if (const auto now = monitor_now_under(window_)) {
+        if (now->w != width || now->h != height) cover(*now);
+        return;
+    }
     if (SDL_GetDisplayBounds(display(), &bounds) == 0 && (bounds.w != width || bounds.h != height))
         enter_full_screen(display());
 }
@@ -91,6 +97,10 @@ void DisplayWindow::renderer_made() {
 void DisplayWindow::enter_full_screen(int display) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    cover(bounds);
+}
+
+void DisplayWindow::cover(const SDL_Rect& bounds) {
     // A window manager moves no full-screen window: it is let go first.
     say_full_screen(false);
     SDL_SetWindowResizable(window_, SDL_FALSE);

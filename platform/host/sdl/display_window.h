@@ -60,6 +60,8 @@ class DisplayWindow {
     static void bring_pointer(Pointer pointer, int display);
 
     void enter_full_screen(int display);
+    // Full screen over `bounds`, a display's area.
+    void cover(const SDL_Rect& bounds);
     void enter_window(int display);
     void remember_window_size();
     // Tells whoever shows the window whether it is full screen.

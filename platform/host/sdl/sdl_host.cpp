@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "host/sdl/key_translation.h"
+#include "host/sdl/x11_monitors.h"
 
 namespace platform::host::sdl {
 
@@ -162,14 +163,12 @@ bool SdlHost::handle(const SDL_Event& event, EventSink& sink) {
             return for_program;
         }
         case SDL_SYSWMEVENT:
+            if (monitors_changed_by(event)) return displays_changed();
             if (!screen_.destroyed_by(event)) return false;
             sink.on_close();
             return true;
         case SDL_DISPLAYEVENT:
-            if (!screen_.displays_changed()) display_lost(SDL_GetError());
-            trust_display();
-            needs_present_ = true;
-            return !display_lost_.empty();
+            return displays_changed();
         case SDL_RENDER_TARGETS_RESET:
             screen_.forget_picture();
             needs_present_ = true;
@@ -182,6 +181,13 @@ bool SdlHost::handle(const SDL_Event& event, EventSink& sink) {
         default:
             return event.type == wake_event_;
     }
+}
+
+bool SdlHost::displays_changed() {
+    if (!screen_.displays_changed()) display_lost(SDL_GetError());
+    trust_display();
+    needs_present_ = true;
+    return !display_lost_.empty();
 }
 
 bool SdlHost::handle_key(const SDL_KeyboardEvent& key, EventSink& sink) {

@@ -51,6 +51,8 @@ class SdlHost final : public Host {
     bool handle_key(const SDL_KeyboardEvent& key, EventSink& sink);
     void handle_window(const SDL_WindowEvent& window, EventSink& sink, bool& for_program);
     bool deliver_display_lost(EventSink& sink);
+    // Displays came, went or changed their mode: full screen is fitted again.
+    bool displays_changed();
 
     bool draw(const PresentRequest& frame);
     // The renderer waits for vertical blanks exactly when the display paces.

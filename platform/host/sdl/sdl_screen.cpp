@@ -4,6 +4,7 @@
 
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/x11_focus.h"
+#include "host/sdl/x11_monitors.h"
 
 namespace platform::host::sdl {
 
@@ -14,6 +15,7 @@ SdlScreen::SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watc
       presentation_(options.presentation) {
     if (!create_renderer()) throw DisplayUnavailable("cannot draw on the display: " + sdl_error());
     guard_.emplace(window_.get());
+    listen_for_monitor_changes(window_.get());
     if (options.vga_modes) vga_modes_ = vga_modes::make_vga_modes(window_.get(), watcher);
     // Keys are read by position; no input method may take them.
     SDL_StopTextInput();

@@ -1,5 +1,6 @@
 #include "host/sdl/x11_window_guard.h"
 
+#include "host/sdl/x11_monitors.h"
 #include "host/sdl/x11_native.h"
 
 #include <cstdio>
@@ -37,10 +38,12 @@ int on_x_error(Display* display, XErrorEvent* error) {
 
 // With SDL's window-system events on, every X event would be queued a second
 // time with a copy of itself, a key flood twice over: only the news that the
-// guarded window was destroyed is let into the queue.
+// guarded window was destroyed, or that the monitors changed, is let into
+// the queue.
 int only_the_window_destroyed(void*, SDL_Event* event) {
     if (event->type != SDL_SYSWMEVENT) return 1;
     if (event->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+    if (monitors_changed_by(*event)) return 1;
     const XEvent& x = event->syswm.msg->msg.x11.event;
     return x.type == DestroyNotify && x.xdestroywindow.window == guarded.window ? 1 : 0;
 }
