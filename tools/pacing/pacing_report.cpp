@@ -17,7 +17,11 @@
 //
 // Every figure is given as minimum / median / maximum over the runs.
 //
-//   testpat-pacing-report [--runs N] [--seconds S] <testpat-traced>
+//   testpat-pacing-report [--runs N] [--seconds S] [--screen WxH]
+//                         [--scale MODE] [--only SCREEN] <testpat-traced>
+//
+// --screen sets Xvfb's size (640x480), --scale is handed to testpat (fill),
+// --only measures one screen, by its name in the table.
 //
 // Needs Xvfb and xdotool. Timestamps on both sides are the steady clock
 // (CLOCK_MONOTONIC); testpat-traced writes its side through TESTPAT_TRACE.
@@ -108,6 +112,10 @@ int run(const std::string& command) {
     return std::system(command.c_str());
 }
 
+// Xvfb's screen and what testpat is started with, as the command line says.
+std::string screen_size = "640x480";
+std::vector<std::string> testpat_options;
+
 struct Xvfb {
     int display = 0;
     pid_t pid = -1;
@@ -115,7 +123,7 @@ struct Xvfb {
         for (display = 90; display < 140; ++display) {
             const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
             if (access(lock.c_str(), F_OK) == 0) continue;
-            pid = spawn({"Xvfb", ":" + std::to_string(display), "-screen", "0", "640x480x24",
+            pid = spawn({"Xvfb", ":" + std::to_string(display), "-screen", "0", screen_size + "x24",
                          "-nolisten", "tcp"},
                         {});
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
@@ -180,7 +188,9 @@ std::optional<Figures> measure(const Scenario& scenario, const std::string& bina
     const std::string xdotool = "DISPLAY=" + x.name() + " xdotool key --delay 80 ";
 
     const int64_t exec_ns = now_ns();
-    const pid_t testpat = spawn({binary}, {display, "TESTPAT_TRACE=" + trace});
+    std::vector<std::string> command = {binary};
+    command.insert(command.end(), testpat_options.begin(), testpat_options.end());
+    const pid_t testpat = spawn(command, {display, "TESTPAT_TRACE=" + trace});
     Figures f;
     // Start-up: exec to the first picture of the menu.
     for (int i = 0; i < 500 && read_trace(trace).empty(); ++i)
@@ -300,27 +310,37 @@ int main(int argc, char** argv) {
     int runs = 3;
     double seconds = 10;
     std::string binary;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--seconds" && i + 1 < argc) {
             seconds = std::max(1.0, std::atof(argv[++i]));
+        } else if (arg == "--screen" && i + 1 < argc) {
+            screen_size = argv[++i];
+        } else if (arg == "--scale" && i + 1 < argc) {
+            testpat_options = {"--scale", argv[++i]};
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
         } else {
             binary = arg;
         }
     }
     if (binary.empty()) {
         std::fprintf(stderr,
-                     "usage: testpat-pacing-report [--runs N] [--seconds S] <testpat-traced>\n");
+                     "usage: testpat-pacing-report [--runs N] [--seconds S] [--screen WxH] "
+                     "[--scale MODE] [--only SCREEN] <testpat-traced>\n");
         return 2;
     }
     if (run("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
         std::fprintf(stderr, "testpat-pacing-report: needs Xvfb and xdotool\n");
         return 2;
     }
-    std::printf("%s, %d runs of %.0f s each, Xvfb 640x480; min / median / max\n\n", binary.c_str(),
-                runs, seconds);
+    std::printf("%s%s%s, %d runs of %.0f s each, Xvfb %s; min / median / max\n\n", binary.c_str(),
+                testpat_options.empty() ? "" : " --scale ",
+                testpat_options.empty() ? "" : testpat_options.back().c_str(), runs, seconds,
+                screen_size.c_str());
     std::printf(
         "| screen | cpu %% | rss MiB | passes/s | new %% | jitter ms | worst ms | latency frames "
         "|\n");
@@ -328,6 +348,7 @@ int main(int argc, char** argv) {
     std::vector<double> startups;
     int failures = 0;
     for (const Scenario& scenario : kScenarios) {
+        if (!only.empty() && only != scenario.name) continue;
         std::map<std::string, std::vector<double>> all;
         for (int r = 0; r < runs; ++r) {
             const auto figures = measure(scenario, binary, seconds);
