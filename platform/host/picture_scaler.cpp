@@ -89,24 +89,42 @@ void PictureScaler::scale(const Rgb* source, Size source_size, int source_pitch,
     map_axis(source_size.width, size.width, columns_);
     map_axis(source_size.height, size.height, lines_);
 
-    // Across: every source row once.
     const size_t width = static_cast<size_t>(size.width);
-    rows_.resize(width * source_size.height);
-    for (int y = 0; y < source_size.height; ++y) {
+    const size_t row_bytes = width * sizeof(Rgb);
+    const auto across = [&](int y, Rgb* to) {
         const Rgb* from = source + static_cast<size_t>(y) * source_pitch;
-        Rgb* to = rows_.data() + y * width;
         for (size_t x = 0; x < width; ++x) {
             const Span span = columns_[x];
             to[x] = plain(from, span.first, span.count, 1)
                         ? from[span.first]
                         : standing_out(from, span.first, span.count, source_size.width, 1);
         }
+    };
+
+    // Enlarged down: each source row is scaled across once, into the first
+    // line that shows it, and copied to the lines after it.
+    if (size.height >= source_size.height) {
+        const Rgb* previous = nullptr;
+        int previous_row = -1;
+        for (int y = 0; y < size.height; ++y) {
+            Rgb* to = pixels + static_cast<size_t>(y) * pitch;
+            if (lines_[y].first == previous_row) {
+                std::memcpy(to, previous, row_bytes);
+                continue;
+            }
+            across(lines_[y].first, to);
+            previous = to;
+            previous_row = lines_[y].first;
+        }
+        return;
     }
 
-    // Down: a row shown on several lines is copied, as are rows reduced into
-    // one line that are all alike; other rows reduced into one line are
-    // looked at column by column.
-    const size_t row_bytes = width * sizeof(Rgb);
+    // Reduced down: every source row scaled across, then rows reduced into
+    // one line that are all alike are copied, and the others looked at
+    // column by column.
+    rows_.resize(width * source_size.height);
+    for (int y = 0; y < source_size.height; ++y)
+        across(y, rows_.data() + y * width);
     for (int y = 0; y < size.height; ++y) {
         const Span span = lines_[y];
         Rgb* to = pixels + static_cast<size_t>(y) * pitch;

@@ -38,7 +38,7 @@ class PictureScaler {
     static void map_axis(int source, int destination, std::vector<Span>& spans);
 
     std::vector<Rgb> scanned_;
-    std::vector<Rgb> rows_;  // every source row, scaled across
+    std::vector<Rgb> rows_;  // every source row scaled across, when reducing
     std::vector<Span> columns_;
     std::vector<Span> lines_;
 };
