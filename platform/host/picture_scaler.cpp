@@ -91,8 +91,15 @@ void PictureScaler::scale(const Rgb* source, Size source_size, int source_pitch,
 
     const size_t width = static_cast<size_t>(size.width);
     const size_t row_bytes = width * sizeof(Rgb);
+    const bool enlarged_across = size.width >= source_size.width;
     const auto across = [&](int y, Rgb* to) {
         const Rgb* from = source + static_cast<size_t>(y) * source_pitch;
+        if (enlarged_across) {  // one source pixel each: a plain gather
+            const Span* span = columns_.data();
+            for (size_t x = 0; x < width; ++x)
+                to[x] = from[span[x].first];
+            return;
+        }
         for (size_t x = 0; x < width; ++x) {
             const Span span = columns_[x];
             to[x] = plain(from, span.first, span.count, 1)
