@@ -3,7 +3,7 @@
 # the run and test scripts.
 
 # To build and run testpat.
-TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev console-setup-linux
+TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libwayland-dev libpng-dev console-setup-linux
     hershey-fonts-data)
 # To build and run the whole test suite, end-to-end tests included.
 TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev libgmock-dev
