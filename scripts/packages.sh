@@ -8,7 +8,8 @@ TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libwayl
 # To build and run the whole test suite, end-to-end tests included.
 TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
-    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+    sway grim weston libxkbcommon-dev)
 
 testpat_ensure_packages() {
     local missing=()
