@@ -191,6 +191,8 @@ int main(int argc, char** argv) {
             if (errno == EINTR) continue;
             return 1;
         }
+        // A connection accepted now is polled from the next round on.
+        size_t polled = connections.size();
         if (fds[0].revents & POLLIN) {
             const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             const int compositor = client >= 0 ? connect_to(upstream) : -1;
@@ -203,8 +205,7 @@ int main(int argc, char** argv) {
                 close(client);
             }
         }
-        // Connections only ever added after the descriptors polled.
-        for (size_t i = 0, polled = connections.size(); i < polled && i < connections.size();) {
+        for (size_t i = 0; i < polled;) {
             Connection& connection = *connections[i];
             const short from_client = fds[1 + 2 * i].revents;
             const short from_compositor = fds[2 + 2 * i].revents;

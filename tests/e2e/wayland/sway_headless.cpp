@@ -204,6 +204,35 @@ WestonHeadless::WestonHeadless(const WaylandTools& tools, const std::string& scr
     await_socket(*weston_, log);
 }
 
+FilteredCompositor::FilteredCompositor(const WaylandCompositor& compositor,
+                                       const std::vector<std::string>& hidden,
+                                       const std::string& log_path)
+    : runtime_dir_(compositor.home().runtime_dir()) {
+    // Several filters of one compositor each take a name of their own.
+    static int filters = 0;
+    socket_name_ = "filtered-" + std::to_string(getpid()) + "-" + std::to_string(filters++);
+    std::vector<std::string> argv = {WAYLAND_GLOBAL_FILTER_BINARY,
+                                     runtime_dir_ + "/" + socket_name_, compositor.socket_path()};
+    argv.insert(argv.end(), hidden.begin(), hidden.end());
+    filter_ =
+        std::make_unique<ChildProcess>(ChildProcess::Options{argv, {}, "/dev/null", log_path});
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (sockets_in(runtime_dir_, socket_name_).empty()) {
+        if (!filter_->running() || std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("the registry filter did not come up: " + read_file(log_path));
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+FilteredCompositor::~FilteredCompositor() {
+    filter_.reset();
+    unlink((runtime_dir_ + "/" + socket_name_).c_str());
+}
+
+std::vector<std::string> FilteredCompositor::environment() const {
+    return {"XDG_RUNTIME_DIR=" + runtime_dir_, "WAYLAND_DISPLAY=" + socket_name_};
+}
+
 Screenshot read_ppm(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::string magic;

@@ -99,6 +99,24 @@ class WestonHeadless final : public WaylandCompositor {
     std::unique_ptr<ChildProcess> weston_;
 };
 
+// A compositor as a client sees it through wayland_global_filter: the same
+// compositor less the `hidden` globals, on a socket of its own beside the
+// compositor's.
+class FilteredCompositor {
+  public:
+    // Throws std::runtime_error when the filter does not come up.
+    FilteredCompositor(const WaylandCompositor& compositor, const std::vector<std::string>& hidden,
+                       const std::string& log_path);
+    ~FilteredCompositor();
+    // XDG_RUNTIME_DIR and WAYLAND_DISPLAY.
+    std::vector<std::string> environment() const;
+
+  private:
+    std::string runtime_dir_;
+    std::string socket_name_;
+    std::unique_ptr<ChildProcess> filter_;
+};
+
 // A screenshot in binary PPM (what grim writes with -t ppm).
 Screenshot read_ppm(const std::string& path);
 
