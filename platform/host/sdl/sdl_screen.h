@@ -65,6 +65,7 @@ class SdlScreen {
     bool destroyed_by(const SDL_Event& event) { return guard_ && guard_->destroyed_by(event); }
 
     bool full_screen() const { return full_screen_; }
+    SDL_Window* window() const { return window_; }
     // Each false when a new renderer was needed and could not be made.
     bool toggle_full_screen();
     bool move_to_next_display();
