@@ -68,6 +68,51 @@ std::string TestpatOnSway::await(const Picture& picture, std::chrono::millisecon
     }
 }
 
+std::string TestpatOnSway::await_in_window(const Picture& picture, pid_t pid,
+                                           std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        // Read afresh each time: the window settles after the screenshot
+        // before may have been taken.
+        const std::optional<SwayWindow> window = sway_window_of(*sway, pid);
+        screen = sway->screenshot(0);
+        std::string problem;
+        if (!window || window->full_screen) {
+            problem = "no window that is not full screen";
+        } else {
+            const Geometry c = window->content;
+            const Geometry area = picture_area(c);
+            problem = mismatch(test_screen_view(screen, area), picture);
+            const Geometry bands[] = {
+                {c.x, c.y, c.width, area.y - c.y},
+                {c.x, area.y + area.height, c.width, c.y + c.height - area.y - area.height},
+                {c.x, area.y, area.x - c.x, area.height},
+                {area.x + area.width, area.y, c.x + c.width - area.x - area.width, area.height},
+            };
+            for (const Geometry& band : bands)
+                if (problem.empty() && !all_of_colour(screen, band, kBlack))
+                    problem = "not black around the picture area in the window";
+        }
+        if (problem.empty() || std::chrono::steady_clock::now() >= deadline) return problem;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+std::optional<SwayWindow> sway_window_of(SwayHeadless& sway, pid_t pid) {
+    const std::string node = json_object_with_pid(sway.query("get_tree"), pid);
+    const std::string rect = json_object(node, "rect");
+    const std::string window_rect = json_object(node, "window_rect");
+    const auto mode = json_number(node, "fullscreen_mode");
+    const auto number = [](const std::string& object, const char* key) {
+        return static_cast<int>(json_number(object, key).value_or(0));
+    };
+    if (node.empty() || rect.empty() || window_rect.empty() || !mode) return std::nullopt;
+    return SwayWindow{
+        *mode != 0,
+        {number(rect, "x") + number(window_rect, "x"), number(rect, "y") + number(window_rect, "y"),
+         number(window_rect, "width"), number(window_rect, "height")}};
+}
+
 std::string TestpatOnSway::start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
                                              const std::vector<std::string>& extra_env) {
     testpat = start(extra_env);

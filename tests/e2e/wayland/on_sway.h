@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ class OnSway : public ::testing::Test {
     std::string scratch_dir_;
 };
 
+// How sway shows the window of process `pid`: whether full screen, and
+// where its content lies in the layout; nullopt while it has none.
+struct SwayWindow {
+    bool full_screen = false;
+    Geometry content;
+};
+std::optional<SwayWindow> sway_window_of(SwayHeadless& sway, pid_t pid);
+
 // Runs once for each deliverable, like the tests on the X test screen.
 class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::string> {
   protected:
@@ -56,6 +65,11 @@ class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::s
     // has passed, what the last one got wrong.
     std::string await(const Picture& picture, std::chrono::milliseconds timeout = 5s,
                       int output = 0);
+    // The same for the window of process `pid` on output 0, not full
+    // screen: the picture area within the window's content, black around
+    // it there.
+    std::string await_in_window(const Picture& picture, pid_t pid,
+                                std::chrono::milliseconds timeout = 5s);
     // Starts testpat and waits for its menu; empty, or what went wrong.
     std::string start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
                                   const std::vector<std::string>& extra_env = {});

@@ -4,9 +4,11 @@
 // checked against the same documented pictures as on the X test screen,
 // the keys, and the window closed as the power switch.
 #include <csignal>
+#include <utility>
 
 #include "on_sway.h"
 #include "screens.h"
+#include "two_displays.h"
 
 namespace testpat::e2e {
 namespace {
@@ -53,6 +55,63 @@ TEST_P(ScreensOnSway, UpDownEnterEscAndF1) {
     sway->type({"Escape"});
     expect_clean_exit(*testpat, 1s, "Esc at the menu");
     EXPECT_EQ(stderr_text(), "");
+}
+
+// Where the pointer goes in picture area `area`: the middle of text row
+// 17, which the menu leaves blank.
+std::pair<int, int> over_a_blank_row(Geometry area) {
+    const int y = (16 * 16 + 8) * kScreenHeight / kTextMode.height;
+    return {area.x + area.width / 2, area.y + y * area.height / kScreenHeight};
+}
+
+// Whether anything but black shows just right of and below (x, y), where
+// a pointer's image goes.
+bool pointer_drawn_at(const Screenshot& shot, int x, int y) {
+    return !all_of_colour(shot, {x, y, 24, 24}, kBlack);
+}
+
+// Full screen is the compositor's full-screen state; Alt+Enter makes a
+// window of it (sway tiles it, with its title bar) with the picture in the
+// window, and back. The pointer over a blank row of the menu shows
+// nothing in full screen, and shows over the window.
+TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack) {
+    std::unique_ptr<ChildProcess> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    const Geometry output = sway->outputs().front();
+    std::optional<SwayWindow> window = sway_window_of(*sway, testpat->pid());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->full_screen);
+    EXPECT_EQ(window->content, output);
+    const auto [x, y] = over_a_blank_row(picture_area_on(0));
+    sway->input().move_pointer(x, y, output.width, output.height);
+    EXPECT_EQ(await(menu(0)), "") << "with the pointer over the picture";
+    EXPECT_FALSE(pointer_drawn_at(screen, x, y));
+
+    // Out of the way (on the title bar) while the window's picture is
+    // checked, then over the picture again.
+    sway->input().move_pointer(4, 4, output.width, output.height);
+    sway->type({"alt+Return"});
+    EXPECT_EQ(await_in_window(menu(0), testpat->pid()), "");
+    window = sway_window_of(*sway, testpat->pid());
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->full_screen);
+    EXPECT_LT(window->content.height, output.height) << "no title bar";
+    const auto [wx, wy] = over_a_blank_row(picture_area(window->content));
+    ASSERT_FALSE(pointer_drawn_at(screen, wx, wy));
+    sway->input().move_pointer(wx, wy, output.width, output.height);
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (!shown && std::chrono::steady_clock::now() < deadline)
+        shown = pointer_drawn_at(sway->screenshot(0), wx, wy);
+    EXPECT_TRUE(shown) << "no pointer over the window";
+
+    sway->type({"alt+Return"});
+    EXPECT_EQ(await(menu(0)), "");
+    window = sway_window_of(*sway, testpat->pid());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->full_screen);
+    sway->type({"Escape"});
+    expect_clean_exit(*testpat, 1s, "Esc at the menu");
 }
 
 // What the compositor sends when the user closes the window (sway's kill,
