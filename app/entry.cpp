@@ -3,19 +3,25 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/standard_output.h"
+#include "host/sdl/command_line.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/vga_modes/desktop_watcher.h"
+#include "host/sdl/vga_modes/randr_switch.h"
 #include "host/tracing_host.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
 #include "runtime/signal_watcher.h"
+#include "runtime/standard_descriptors.h"
 
 // The program's main, under the name the run time calls it.
 int dos_main(int argc, char* argv[], char* env[]);
@@ -29,17 +35,52 @@ void say(const std::string& line) {
     std::fprintf(stderr, "testpat: %s\n", line.c_str());
 }
 
+// The name the program was started by, without its folder.
+std::string_view program_name(int argc, char* argv[]) {
+    std::string_view name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    name = name.substr(name.rfind('/') + 1);
+    return name.empty() ? "testpat" : name;
+}
+
+// Usage errors, as the shells' own tools give them.
+constexpr int kUsageError = 2;
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    platform::runtime::open_closed_standard_descriptors();
+    const std::string_view name = program_name(argc, argv);
+    const platform::host::sdl::CommandLine command_line = platform::host::sdl::parse_command_line(
+        std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
+    switch (command_line.action) {
+        case platform::host::sdl::CommandLine::Action::Run:
+            break;
+        case platform::host::sdl::CommandLine::Action::ShowHelp:
+            std::fputs(platform::host::sdl::help_text(name).c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case platform::host::sdl::CommandLine::Action::ShowVersion:
+            std::fputs(platform::host::sdl::version_text(name).c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case platform::host::sdl::CommandLine::Action::Refuse:
+            std::fprintf(stderr, "%.*s: %s\n%s\n", static_cast<int>(name.size()), name.data(),
+                         command_line.error.c_str(), platform::host::sdl::usage_line(name).c_str());
+            return kUsageError;
+    }
+
     // A closed pipe on standard output loses the output, not the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // A fork of this process, so made before any thread exists.
+    std::unique_ptr<platform::host::sdl::vga_modes::DesktopWatcher> desktop_watcher;
+    if (command_line.options.vga_modes)
+        desktop_watcher = platform::host::sdl::vga_modes::DesktopWatcher::start(
+            &platform::host::sdl::vga_modes::give_back_held_desktop);
     // Before SDL starts any thread, so every thread has the signals blocked.
     platform::runtime::SignalWatcher signals;
 
     std::unique_ptr<platform::host::sdl::SdlHost> host;
     try {
-        host = std::make_unique<platform::host::sdl::SdlHost>();
+        host = std::make_unique<platform::host::sdl::SdlHost>(command_line.options,
+                                                              desktop_watcher.get());
     } catch (const platform::host::sdl::DisplayUnavailable& e) {
         say(e.what());
         return 1;
@@ -61,13 +102,19 @@ int main(int argc, char* argv[]) {
         platform::runtime::Machine machine(
             shown_on, platform::console::StandardOutput::for_descriptor(STDOUT_FILENO));
         signals.start(machine, shown_on);
-        result = platform::runtime::run_program(machine, &dos_main,
-                                                std::vector<std::string>(argv, argv + argc));
+        // The command line is the host's: the program is given its name only.
+        result = platform::runtime::run_program(
+            machine, &dos_main, std::vector<std::string>(argv, argv + std::min(argc, 1)));
         signals.stop();
     }
     tracing.reset();
     host.reset();
 
+    // A termination signal that came while the program was leaving (its
+    // last output waiting for a reader) still ends the process as one.
+    if (signals.termination_signal() != 0 &&
+        (result.reason == EndReason::Returned || result.reason == EndReason::Exited))
+        result.reason = EndReason::Terminated;
     switch (result.reason) {
         case EndReason::Returned:
         case EndReason::Exited:

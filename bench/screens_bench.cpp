@@ -51,7 +51,7 @@ FrameTimes run_screen(const Screen& screen) {
         host.type_at(key.frame, key.key);
     std::vector<Clock::time_point> stamps;
     stamps.reserve(screen.window + 1);
-    host.observe([&](uint64_t frame, const platform::host::Picture&) {
+    host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
         if (frame >= from && frame <= from + screen.window) stamps.push_back(Clock::now());
     });
     platform::runtime::Machine machine(host, platform::console::StandardOutput::capture());

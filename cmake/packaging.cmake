@@ -1,15 +1,27 @@
 # A Debian package of the installed files: `cpack -G DEB` in a build folder.
 set(CPACK_PACKAGE_NAME testpat)
-set(CPACK_PACKAGE_VENDOR "Orbenske Systems")
+set(CPACK_PACKAGE_VENDOR "The testpat project")
 set(CPACK_PACKAGE_CONTACT "testpat maintainers <maintainers@users.noreply.c-seed-ce8f66ee.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Full-screen test patterns for checking a colour monitor")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Lissajous figures, colour bars, crosshatch and dot grids and an HV regulation test, drawn exactly on a virtual VGA display shown full screen.")
+# The extended description as the control file shows it: lines of at most
+# 80 characters, which CPack indents by one space (an empty line parts
+# two paragraphs).
+set(CPACK_PACKAGE_DESCRIPTION "\
+testpat fills the screen with test patterns for checking a colour monitor,
+CRTs above all: animated Lissajous figures, two colour-bar charts, a
+crosshatch and a dot grid for convergence and focus, and an HV regulation
+test that loads the high-voltage supply.
+
+Every pattern is drawn exactly on a virtual VGA display and shown full
+screen, scaled by whole multiples and never smoothed, with each animated
+frame shown once, at the display's vertical blank.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.invalid/testpat")
+# The package carries the binaries without symbols or debugging data.
+set(CPACK_STRIP_FILES TRUE)
 # The libraries the binaries link against, as Debian names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1, libstdc++6 (>= 12), libsdl2-2.0-0 (>= 2.0.20), libx11-6, libwayland-client0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1, libstdc++6 (>= 12), libsdl2-2.0-0 (>= 2.0.20), libx11-6, libxrandr2, libwayland-client0")
 include(CPack)

@@ -1,6 +1,6 @@
 // Fuzz target: any key the host can report, with any modifiers and lock
 // states, read from the input four bytes at a time. The translation never
-// fails, host keys come only from Alt+Enter, Ctrl-Break only from Ctrl with
+// fails, host keys come only from Alt+Enter and Alt+S, Ctrl-Break only from Ctrl with
 // Pause or Scroll Lock, a key always carries a code, and the keys the
 // patterns steer by read the same whatever Shift and the locks say.
 #include <SDL_keycode.h>
@@ -41,6 +41,9 @@ void check_one(SDL_Scancode scancode, uint16_t modifiers) {
         case KeyMeaning::Kind::NextDisplay:
             check(alt && enter);
             break;
+        case KeyMeaning::Kind::NextPresentation:
+            check(alt && !ctrl && scancode == SDL_SCANCODE_S);
+            break;
         case KeyMeaning::Kind::CtrlBreak:
             check(ctrl && (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK));
             break;
@@ -50,7 +53,8 @@ void check_one(SDL_Scancode scancode, uint16_t modifiers) {
         case KeyMeaning::Kind::Nothing:
             break;
     }
-    if (alt && enter) check(meaning.kind != KeyMeaning::Kind::Key);
+    if (alt && (enter || (scancode == SDL_SCANCODE_S && !ctrl)))
+        check(meaning.kind != KeyMeaning::Kind::Key);
     for (const Steering& key : kSteering) {
         if (scancode != key.scancode || alt) continue;
         check(meaning.kind == KeyMeaning::Kind::Key && meaning.key.character == 0);

@@ -3,13 +3,13 @@
 # the run and test scripts.
 
 # To build and run testpat.
-TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libwayland-dev libpng-dev console-setup-linux
-    hershey-fonts-data)
+TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxrandr-dev libwayland-dev libpng-dev
+    console-setup-linux hershey-fonts-data)
 # To build and run the whole test suite, end-to-end tests included.
 TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
-    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-    sway grim weston libxkbcommon-dev)
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils lintian librsvg2-bin
+    appstream desktop-file-utils sway grim weston libxkbcommon-dev)
 
 testpat_ensure_packages() {
     local missing=()

@@ -2,15 +2,13 @@
 
 namespace platform::console {
 
-AnsiConsoleDevice::AnsiConsoleDevice(vga::TextMemory& text) : text_(text), writer_(text) {
-    writer_.textcolor(7);
-    writer_.textbackground(0);
-}
+AnsiConsoleDevice::AnsiConsoleDevice(vga::TextMemory& text) : text_(text) {}
 
 void AnsiConsoleDevice::write(std::string_view bytes) {
     size_t run_start = 0;
     auto flush_run = [&](size_t end) {
-        if (end > run_start) writer_.write(bytes.substr(run_start, end - run_start));
+        if (end > run_start)
+            write_text(text_, kAttribute, bytes.substr(run_start, end - run_start));
     };
     for (size_t i = 0; i < bytes.size(); ++i) {
         const char ch = bytes[i];
@@ -22,7 +20,7 @@ void AnsiConsoleDevice::write(std::string_view bytes) {
                     run_start = i + 1;
                 } else if (ch == '\n') {
                     flush_run(i);
-                    writer_.write("\r\n");
+                    write_text(text_, kAttribute, "\r\n");
                     run_start = i + 1;
                 }
                 break;

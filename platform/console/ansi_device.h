@@ -25,8 +25,10 @@ class AnsiConsoleDevice {
 
     void finish_sequence(char final_byte);
 
+    // The device's own colours: light grey on black.
+    static constexpr uint8_t kAttribute = 0x07;
+
     vga::TextMemory& text_;
-    TextConsole writer_;
     State state_ = State::Text;
     int sequence_length_ = 0;
     bool sequence_has_parameters_ = false;

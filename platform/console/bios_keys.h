@@ -1,9 +1,27 @@
-// BIOS keyboard words (scan code, character) of the keys testpat's screens
-// know, as INT 16h returns them. Extended keys carry character 0.
+// The BIOS keyboard's vocabulary: a key is one 16-bit word as the BIOS
+// stores it in its buffer and INT 16h returns it, scan code in the high byte
+// and character code in the low byte. Extended keys (arrows, function keys,
+// ...) carry character 0, and getch gives their scan code as a second code.
 #pragma once
 
-#include "console/keyboard.h"
+#include <cstdint>
 
+namespace platform::console {
+
+struct BiosKey {
+    uint8_t scan = 0;
+    uint8_t character = 0;  // 0: extended key, the scan code is the second code
+    bool operator==(const BiosKey&) const = default;
+
+    constexpr uint16_t word() const { return static_cast<uint16_t>(scan << 8 | character); }
+    static constexpr BiosKey from_word(uint16_t word) {
+        return {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word & 0xff)};
+    }
+};
+
+}  // namespace platform::console
+
+// The words of the keys testpat's screens know.
 namespace platform::console::keys {
 
 inline constexpr BiosKey kEnter{0x1c, 13};

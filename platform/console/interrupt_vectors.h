@@ -1,4 +1,5 @@
-// The interrupt vector table, as far as the program can see it.
+// The interrupt vector table, as far as the program can see it. getvect and
+// setvect of <dos.h> work on the table of the running machine.
 #pragma once
 
 #include <dos.h>
@@ -17,5 +18,8 @@ class InterruptVectors {
   private:
     std::array<interrupt_vector, 256> table_{};
 };
+
+// The table of the running machine, which the run time provides.
+InterruptVectors& running_vectors();
 
 }  // namespace platform::console

@@ -10,13 +10,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform::console {
+#include "console/bios_keys.h"
 
-struct BiosKey {
-    uint8_t scan = 0;
-    uint8_t character = 0;  // 0: extended key, the scan code is the second code
-    bool operator==(const BiosKey&) const = default;
-};
+namespace platform::console {
 
 class Keyboard {
   public:

@@ -1,6 +1,8 @@
-// Where the program's standard output goes: the console device when it is
-// the console, or the bytes unchanged to a file or pipe (or, for tests, to
-// memory, as a file would hold them).
+// Where the program's standard output goes: the bytes unchanged to a file or
+// a pipe someone redirected it to (or, for tests, to memory, as a file would
+// hold them); otherwise the console device. A terminal, a socket (what a
+// desktop launcher or systemd gives a program), a closed standard output
+// (which start-up puts on /dev/null) and any other device are the console.
 #pragma once
 
 #include <cstddef>
@@ -21,23 +23,44 @@ class StandardOutput {
     static StandardOutput console() { return StandardOutput(Kind::Console, -1); }
     static StandardOutput descriptor(int fd) { return StandardOutput(Kind::Descriptor, fd); }
     static StandardOutput capture() { return StandardOutput(Kind::Capture, -1); }
-    // The console when `fd` is a terminal or anything but a file or a pipe.
+    // A file or a pipe's descriptor; the console for anything else.
     static StandardOutput for_descriptor(int fd);
+
+    // A pipe whose reader is slow, or gone away without closing it, makes
+    // the writer wait. The wait asks `wait` whether to go on waiting.
+    class ReaderWait {
+      public:
+        // Returns once `fd` can take more bytes (true), or when the run is
+        // ending and what is left of the output is to be given up (false).
+        virtual bool wait_writable(int fd) = 0;
+
+      protected:
+        ~ReaderWait() = default;
+    };
+    void wait_for_readers_with(ReaderWait* wait) { wait_ = wait; }
 
     Kind kind() const { return kind_; }
     bool is_console() const { return kind_ == Kind::Console; }
 
-    // A closed pipe or a full disk loses the output, never the program.
+    // The console gets the bytes at once; a file or pipe in whole blocks,
+    // and the rest at flush(). A closed pipe or a full disk loses the
+    // output, never the program; so does a run that ends while the writer
+    // waits for a reader.
     void write(std::string_view bytes, AnsiConsoleDevice& device);
+    void flush();
+    // What a redirected output has received so far.
     const std::string& captured() const { return captured_; }
     bool broken() const { return broken_; }
 
   private:
     StandardOutput(Kind kind, int fd) : kind_(kind), fd_(fd) {}
+    void emit(std::string_view bytes);
 
     Kind kind_;
     int fd_;
+    ReaderWait* wait_ = nullptr;
     bool broken_ = false;
+    std::string pending_;  // less than a block
     std::string captured_;
 };
 

@@ -1,16 +1,21 @@
+// <graphics.h>: the library over the adapter of the running machine.
 #include "graphics/graphics.h"
 
 #include <graphics.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 
 #include "graphics/line_raster.h"
 #include "graphics/linked_images.h"
-#include "runtime/program_end.h"
 
-namespace platform::graphics {
+using platform::graphics::Canvas;
+using platform::graphics::DrawingState;
+using platform::graphics::DriverMode;
+using platform::graphics::Library;
+using platform::graphics::Point;
+using platform::graphics::StrokeFont;
+using platform::graphics::TextScale;
 
 namespace {
 
@@ -22,201 +27,209 @@ constexpr int16_t kFontNotFound = -8;  // a font that was never registered
 constexpr int16_t kNaturalCharSize = 4;
 constexpr int16_t kLargestCharSize = 10;
 
+constexpr std::string_view kNotInitialised =
+    "\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n";
+
 uint8_t colour_index(int16_t colour) {
     return static_cast<uint8_t>(colour & 0x0f);
 }
 
-}  // namespace
-
-Graphics::Graphics(vga::Adapter& adapter) : adapter_(adapter) {}
-
-int16_t Graphics::register_driver(const bgi_driver_image& driver) {
-    if (driver_ == nullptr) driver_ = &driver;
-    return driver_->driver;
+// The library of the running machine, for a call that needs no spell.
+Library& library() {
+    return platform::graphics::running_library();
 }
 
-int16_t Graphics::register_font(const bgi_font_image& font) {
-    if (font.font < 0 || font.font >= kFontSlots) return grInvalidFont;
-    if (fonts_[font.font] == nullptr) fonts_[font.font] = &font;
-    return font.font;
+// The same for a drawing call: outside a spell the run ends.
+Library& graphics() {
+    Library& g = library();
+    if (!g.initialised) platform::graphics::exit_program(255, kNotInitialised);
+    return g;
 }
 
-void Graphics::fail_initgraph(int16_t* driver, int16_t code) {
-    result_ = code;
+void fail_initgraph(Library& g, int16_t* driver, int16_t code) {
+    g.result = code;
     if (driver != nullptr) *driver = code;
 }
 
-void Graphics::initgraph(int16_t* driver, int16_t* mode, const char*) {
-    ++counters_.initgraphs;
-    initialised_ = false;
-    if (driver == nullptr || mode == nullptr) {
-        fail_initgraph(driver, grInvalidDriver);
+Canvas active_canvas(Library& g) {
+    platform::vga::PixelMemory& pixels = g.adapter.pixels;
+    return Canvas{pixels.page_for_writing(g.state.active_page), pixels.width(), pixels.height()};
+}
+
+const StrokeFont* text_font(const Library& g) {
+    if (g.state.font <= DEFAULT_FONT || g.state.font >= Library::kFontSlots) return nullptr;
+    const bgi_font_image* image = g.fonts[g.state.font];
+    return image != nullptr ? image->strokes : nullptr;
+}
+
+}  // namespace
+
+int16_t registerbgidriver(const bgi_driver_image& driver) {
+    Library& g = library();
+    if (g.driver == nullptr) g.driver = &driver;
+    return g.driver->driver;
+}
+
+int16_t registerbgifont(const bgi_font_image& font) {
+    Library& g = library();
+    if (font.font < 0 || font.font >= Library::kFontSlots) return grInvalidFont;
+    if (g.fonts[font.font] == nullptr) g.fonts[font.font] = &font;
+    return font.font;
+}
+
+void initgraph(int16_t* graphdriver, int16_t* graphmode, const char*) {
+    Library& g = library();
+    ++g.counters.initgraphs;
+    g.initialised = false;
+    if (graphdriver == nullptr || graphmode == nullptr) {
+        fail_initgraph(g, graphdriver, grInvalidDriver);
         return;
     }
     // Only a registered driver serves: with nothing registered the driver
     // file would have to be loaded, and the library never reads one.
-    if (driver_ == nullptr) {
-        fail_initgraph(driver, grFileNotFound);
+    if (g.driver == nullptr) {
+        fail_initgraph(g, graphdriver, grFileNotFound);
         return;
     }
-    if (*driver == DETECT) {
-        *driver = driver_->driver;
-        if (!driver_->modes.empty()) *mode = driver_->modes.back().number;
-    } else if (*driver != driver_->driver) {
-        fail_initgraph(driver, grInvalidDriver);
+    if (*graphdriver == DETECT) {
+        *graphdriver = g.driver->driver;
+        if (!g.driver->modes.empty()) *graphmode = g.driver->modes.back().number;
+    } else if (*graphdriver != g.driver->driver) {
+        fail_initgraph(g, graphdriver, grInvalidDriver);
         return;
     }
-    const auto found = std::find_if(driver_->modes.begin(), driver_->modes.end(),
-                                    [m = *mode](const DriverMode& d) { return d.number == m; });
-    if (found == driver_->modes.end()) {
-        fail_initgraph(driver, grInvalidMode);
+    const auto found =
+        std::find_if(g.driver->modes.begin(), g.driver->modes.end(),
+                     [m = *graphmode](const DriverMode& d) { return d.number == m; });
+    if (found == g.driver->modes.end()) {
+        fail_initgraph(g, graphdriver, grInvalidMode);
         return;
     }
     // The mode set clears every page and resets the palette and the shown
     // page; the library's own state starts afresh.
-    adapter_.set_mode(found->adapter_mode);
-    state_ = State{};
-    initialised_ = true;
-    result_ = grOk;
+    g.adapter.set_mode(found->adapter_mode);
+    g.state = DrawingState{};
+    g.initialised = true;
+    g.result = grOk;
 }
 
-void Graphics::require_graphics() {
-    if (initialised_) return;
-    std::fputs("\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n", stdout);
-    throw runtime::ProgramEnd{runtime::EndReason::Exited, 255, ""};
+void restorecrtmode() {
+    graphics().adapter.set_mode(platform::vga::Mode::Text80x25);
 }
 
-void Graphics::restorecrtmode() {
-    require_graphics();
-    adapter_.set_mode(vga::Mode::Text80x25);
-}
-
-int16_t Graphics::graphresult() {
-    const int16_t result = result_;
-    result_ = grOk;
+int16_t graphresult() {
+    Library& g = library();
+    const int16_t result = g.result;
+    g.result = grOk;
     return result;
 }
 
-Canvas Graphics::active_canvas() {
-    vga::PixelMemory& pixels = adapter_.pixels;
-    return Canvas{pixels.page_for_writing(state_.active_page), pixels.width(), pixels.height()};
+void cleardevice() {
+    Library& g = graphics();
+    ++g.counters.clears;
+    g.adapter.pixels.fill(g.state.active_page, 0);
 }
 
-void Graphics::cleardevice() {
-    require_graphics();
-    ++counters_.clears;
-    adapter_.pixels.fill(state_.active_page, 0);
+void setbkcolor(int16_t color) {
+    Library& g = graphics();
+    if (color < 0 || color > 15) return;
+    g.adapter.palette.set(0, platform::vga::Palette::kDefault[color]);
 }
 
-void Graphics::setbkcolor(int16_t colour) {
-    require_graphics();
-    if (colour < 0 || colour > 15) return;
-    adapter_.palette.set(0, vga::Palette::kDefault[colour]);
+void setcolor(int16_t color) {
+    graphics().state.colour = colour_index(color);
 }
 
-void Graphics::setcolor(int16_t colour) {
-    require_graphics();
-    state_.colour = colour_index(colour);
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    Library& g = graphics();
+    ++g.counters.lines;
+    platform::graphics::draw_line(active_canvas(g), x1, y1, x2, y2, g.state.colour);
 }
 
-void Graphics::line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    require_graphics();
-    ++counters_.lines;
-    draw_line(active_canvas(), x1, y1, x2, y2, state_.colour);
+void putpixel(int16_t x, int16_t y, int16_t color) {
+    Library& g = graphics();
+    ++g.counters.pixels;
+    g.adapter.pixels.set(g.state.active_page, x, y, colour_index(color));
 }
 
-void Graphics::putpixel(int16_t x, int16_t y, int16_t colour) {
-    require_graphics();
-    ++counters_.pixels;
-    adapter_.pixels.set(state_.active_page, x, y, colour_index(colour));
-}
-
-void Graphics::setfillstyle(int16_t pattern, int16_t colour) {
-    require_graphics();
+void setfillstyle(int16_t pattern, int16_t color) {
+    Library& g = graphics();
     // Only the plain styles are built: empty (the background colour) and
     // solid.
     if (pattern != EMPTY_FILL && pattern != SOLID_FILL) {
-        result_ = kError;
+        g.result = kError;
         return;
     }
-    state_.fill_pattern = pattern;
-    state_.fill_colour = colour_index(colour);
+    g.state.fill_pattern = pattern;
+    g.state.fill_colour = colour_index(color);
 }
 
-void Graphics::fillpoly(int16_t points, const int16_t* xy) {
-    require_graphics();
-    ++counters_.fills;
-    if (points <= 0 || xy == nullptr) return;
-    polygon_.clear();
-    for (int i = 0; i < points; ++i)
-        polygon_.push_back({xy[2 * i], xy[2 * i + 1]});
+void fillpoly(int16_t numpoints, const int16_t* polypoints) {
+    Library& g = graphics();
+    ++g.counters.fills;
+    if (numpoints <= 0 || polypoints == nullptr) return;
+    g.polygon.clear();
+    for (int i = 0; i < numpoints; ++i)
+        g.polygon.push_back({polypoints[2 * i], polypoints[2 * i + 1]});
 
-    const Canvas canvas = active_canvas();
-    filler_.fill(canvas, polygon_, state_.fill_pattern == SOLID_FILL ? state_.fill_colour : 0);
+    const Canvas canvas = active_canvas(g);
+    g.filler.fill(canvas, g.polygon, g.state.fill_pattern == SOLID_FILL ? g.state.fill_colour : 0);
     // The outline goes over the fill and closes the polygon.
-    for (size_t i = 0; i < polygon_.size(); ++i) {
-        const Point a = polygon_[i];
-        const Point b = polygon_[(i + 1) % polygon_.size()];
-        draw_line(canvas, a.x, a.y, b.x, b.y, state_.colour);
+    for (size_t i = 0; i < g.polygon.size(); ++i) {
+        const Point a = g.polygon[i];
+        const Point b = g.polygon[(i + 1) % g.polygon.size()];
+        platform::graphics::draw_line(canvas, a.x, a.y, b.x, b.y, g.state.colour);
     }
 }
 
-void Graphics::setactivepage(int16_t page) {
-    require_graphics();
-    if (page >= 0 && page < adapter_.pixels.pages()) state_.active_page = page;
+void setactivepage(int16_t page) {
+    Library& g = graphics();
+    if (page >= 0 && page < g.adapter.pixels.pages()) g.state.active_page = page;
 }
 
-void Graphics::setvisualpage(int16_t page) {
-    require_graphics();
-    adapter_.set_visible_page(page);
+void setvisualpage(int16_t page) {
+    graphics().adapter.set_visible_page(page);
 }
 
-void Graphics::settextstyle(int16_t font, int16_t direction, int16_t size) {
-    require_graphics();
-    if ((direction != HORIZ_DIR && direction != VERT_DIR) || size < 0) {
-        result_ = kError;
+void settextstyle(int16_t font, int16_t direction, int16_t charsize) {
+    Library& g = graphics();
+    if ((direction != HORIZ_DIR && direction != VERT_DIR) || charsize < 0) {
+        g.result = kError;
         return;
     }
     // The selection holds even when the font cannot be drawn: text in it is
     // then left out, and graphresult says why.
-    state_.font = font;
-    state_.direction = direction;
-    state_.char_size = std::min(size, kLargestCharSize);
-    if (font < 0 || font >= kFontSlots) {
-        result_ = grInvalidFont;
-    } else if (font != DEFAULT_FONT && fonts_[font] == nullptr) {
-        result_ = kFontNotFound;
+    g.state.font = font;
+    g.state.direction = direction;
+    g.state.char_size = std::min(charsize, kLargestCharSize);
+    if (font < 0 || font >= Library::kFontSlots) {
+        g.result = grInvalidFont;
+    } else if (font != DEFAULT_FONT && g.fonts[font] == nullptr) {
+        g.result = kFontNotFound;
     } else if (direction != HORIZ_DIR) {
-        result_ = kError;  // only horizontal text is drawn
+        g.result = kError;  // only horizontal text is drawn
     }
 }
 
-void Graphics::setusercharsize(int16_t multx, int16_t divx, int16_t multy, int16_t divy) {
-    require_graphics();
+void setusercharsize(int16_t multx, int16_t divx, int16_t multy, int16_t divy) {
+    Library& g = graphics();
     if (multx < 0 || multy < 0 || divx <= 0 || divy <= 0) {
-        result_ = kError;
+        g.result = kError;
         return;
     }
-    state_.user_scale = TextScale{multx, divx, multy, divy};
+    g.state.user_scale = TextScale{multx, divx, multy, divy};
 }
 
-const StrokeFont* Graphics::text_font() const {
-    if (state_.font <= DEFAULT_FONT || state_.font >= kFontSlots) return nullptr;
-    const bgi_font_image* image = fonts_[state_.font];
-    return image != nullptr ? image->strokes : nullptr;
-}
-
-void Graphics::outtextxy(int16_t x, int16_t y, const char* text) {
-    require_graphics();
-    ++counters_.texts;
+void outtextxy(int16_t x, int16_t y, const char* textstring) {
+    Library& g = graphics();
+    ++g.counters.texts;
     // The 8x8 bitmap font is not built: only stroked fonts are drawn.
-    const StrokeFont* font = text_font();
-    if (font == nullptr || text == nullptr || state_.direction != HORIZ_DIR) return;
-    const int16_t size = state_.char_size;
+    const StrokeFont* font = text_font(g);
+    if (font == nullptr || textstring == nullptr || g.state.direction != HORIZ_DIR) return;
+    const int16_t size = g.state.char_size;
     const TextScale scale = size == USER_CHAR_SIZE
-                                ? state_.user_scale
+                                ? g.state.user_scale
                                 : TextScale{size, kNaturalCharSize, size, kNaturalCharSize};
-    draw_stroked_text(active_canvas(), *font, scale, x, y, std::string_view(text), state_.colour);
+    platform::graphics::draw_stroked_text(active_canvas(g), *font, scale, x, y,
+                                          std::string_view(textstring), g.state.colour);
 }
-
-}  // namespace platform::graphics

@@ -15,5 +15,5 @@ constexpr DriverMode kVgaModes[] = {
 
 }  // namespace
 
-const bgi_driver_image EGAVGA_driver{"EGAVGA", VGA, kVgaModes};
-const bgi_font_image small_font{"LITT", SMALL_FONT, &platform::graphics::kSmallFont};
+const bgi_driver_image EGAVGA_driver{VGA, kVgaModes};
+const bgi_font_image small_font{SMALL_FONT, &platform::graphics::kSmallFont};

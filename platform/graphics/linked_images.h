@@ -20,14 +20,12 @@ struct DriverMode {
 }  // namespace platform::graphics
 
 struct bgi_driver_image {
-    const char* name;
     int16_t driver;  // the driver number initgraph is given
     // Lowest resolution first; autodetection picks the last.
     std::span<const platform::graphics::DriverMode> modes;
 };
 
 struct bgi_font_image {
-    const char* name;
     int16_t font;  // the font number settextstyle is given
     const platform::graphics::StrokeFont* strokes;
 };

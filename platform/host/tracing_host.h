@@ -24,14 +24,14 @@ class TracingHost final : public Host {
 
     TimePoint now() override { return inner_.now(); }
     void sleep_until(TimePoint t) override { inner_.sleep_until(t); }
-    TimePoint present_at_vblank(const Picture& picture) override;
+    TimePoint present_at_vblank(const PresentRequest& frame) override;
     void poll_events(EventSink& sink) override { inner_.poll_events(sink); }
-    void wait_events(const Picture& picture, EventSink& sink,
+    void wait_events(const PresentRequest& frame, EventSink& sink,
                      std::optional<TimePoint> wake_at) override;
     void wake() override { inner_.wake(); }
 
   private:
-    void write(const char* what, const Picture& picture);
+    void write(const char* what, const PresentRequest& frame);
 
     Host& inner_;
     std::FILE* trace_;

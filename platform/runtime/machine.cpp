@@ -1,10 +1,15 @@
 #include "runtime/machine.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
-#include "runtime/program_end.h"
+#include <conio.h>
+#include <dos.h>
+
+#include "vga/scanout.h"
 
 namespace platform::runtime {
 
@@ -28,16 +33,17 @@ ActiveMachine::~ActiveMachine() {
 }
 
 void start_up_ctrl_break() {
-    throw ProgramEnd{EndReason::Interrupted, 130, ""};
+    end_run(EndReason::Interrupted, 130);
 }
 
 Machine::Machine(host::Host& host, console::StandardOutput output)
     : host_(host),
-      console_(adapter_.text),
+      console_{adapter_.text},
       ansi_(adapter_.text),
       graphics_(adapter_),
       output_(std::move(output)) {
     vectors_.set(console::InterruptVectors::kCtrlBreak, &start_up_ctrl_break);
+    output_.wait_for_readers_with(this);
     // The display has just finished a retrace: the program's first wait for
     // one sees the next vertical blank, at which its picture is shown.
     adapter_.retrace.vblank_at(host_.now() - adapter_.retrace.retrace_length());
@@ -56,31 +62,20 @@ bool Machine::key_waiting() {
     return keyboard_.has_code();
 }
 
-// Bit 3 of input status register 1 is set during vertical retrace, and so
-// is bit 0 (display disabled). A program waits for the retrace by polling
-// until the bit changes. Every read gives the bit as it stands, except that a
-// third read in a row of the same value is a poll: it sleeps until the bit
-// changes and gives the new value. The program sees what it would on the
-// hardware, only fewer times, and the host's processor stays idle. A retrace
-// begins when the host has put the visible picture on the display.
+// A poll of the retrace bit waits here: through the retrace on the clock,
+// or for the host to put the picture up at the next vertical blank.
 uint8_t Machine::read_port(uint16_t port) {
-    if (port != kInputStatus1) return 0xff;
-    bool retrace = adapter_.retrace.in_retrace(host_.now());
-    if (retrace != last_retrace_bit_) {
-        same_bit_reads_ = 0;
-    } else if (++same_bit_reads_ >= 2) {
-        if (retrace) {
+    if (port != vga::InputStatus1::kPort) return 0xff;
+    const bool in_retrace = adapter_.retrace.in_retrace(host_.now());
+    return adapter_.status.read(in_retrace, [this](bool waiting_in_retrace) {
+        if (waiting_in_retrace) {
             host_.sleep_until(adapter_.retrace.retrace_end(host_.now()));
         } else {
             present_at_vblank();
         }
-        retrace = !retrace;
-        same_bit_reads_ = 0;
         // Time has passed: what happened meanwhile is acted on, once a wait.
         pump();
-    }
-    last_retrace_bit_ = retrace;
-    return retrace ? 0x09 : 0x00;
+    });
 }
 
 void Machine::pump() {
@@ -88,17 +83,23 @@ void Machine::pump() {
     act_on_events();
 }
 
-host::Picture Machine::picture(vga::BlinkState blink) {
+void Machine::Scanner::scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidth cells) const {
+    vga::scan_out(adapter_, blink, pixels, pitch, cells);
+}
+
+host::PresentRequest Machine::frame(vga::BlinkState blink) {
     const vga::PictureKey key = adapter_.picture_key(blink);
     const bool changed = !presented_once_ || key != last_presented_;
     last_presented_ = key;
     presented_once_ = true;
-    return host::Picture{adapter_, blink, changed};
+    scanner_.blink = blink;
+    return host::PresentRequest{host::PictureShape::of(adapter_.mode()), changed,
+                                adapter_.retrace.blanks(), adapter_.palette.get(0), &scanner_};
 }
 
 void Machine::present_at_vblank() {
     const vga::BlinkState blink = adapter_.blink_state(host_.now());
-    const vga::TimePoint vblank = host_.present_at_vblank(picture(blink));
+    const vga::TimePoint vblank = host_.present_at_vblank(frame(blink));
     adapter_.retrace.vblank_at(vblank);
     ++vblanks_;
 }
@@ -112,7 +113,7 @@ void Machine::wait_for_input() {
         const auto phase = 8 * adapter_.retrace.frame_period();
         wake_at = vga::TimePoint{(now.time_since_epoch() / phase + 1) * phase};
     }
-    host_.wait_events(picture(adapter_.blink_state(now)), *this, wake_at);
+    host_.wait_events(frame(adapter_.blink_state(now)), *this, wake_at);
     act_on_events();
 }
 
@@ -129,10 +130,23 @@ void Machine::on_display_lost(const std::string& reason) {
     if (display_lost_.empty()) display_lost_ = reason.empty() ? "the display was lost" : reason;
 }
 
+bool Machine::wait_writable(int fd) {
+    // Slices short enough that an end is acted on at once to a person.
+    constexpr int kSliceMs = 100;
+    for (;;) {
+        if (ending_ || close_pending_ || !display_lost_.empty() || termination_requested_)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, kSliceMs) != 0) return true;
+        host_.poll_events(*this);
+    }
+}
+
 void Machine::act_on_events() {
-    if (close_pending_) throw ProgramEnd{EndReason::PowerOff, 0, ""};
-    if (!display_lost_.empty()) throw ProgramEnd{EndReason::DisplayLost, 1, display_lost_};
-    if (termination_requested_.exchange(false)) throw ProgramEnd{EndReason::Terminated, 143, ""};
+    ending_ = close_pending_ || !display_lost_.empty() || termination_requested_;
+    if (close_pending_) end_run(EndReason::PowerOff, 0);
+    if (!display_lost_.empty()) end_run(EndReason::DisplayLost, 1, display_lost_);
+    if (termination_requested_.exchange(false)) end_run(EndReason::Terminated, 143);
     if (break_requested_.exchange(false)) break_pending_ = true;
     if (break_pending_) {
         break_pending_ = false;
@@ -142,3 +156,35 @@ void Machine::act_on_events() {
 }
 
 }  // namespace platform::runtime
+
+// What the libraries ask of the machine they run on.
+namespace platform::graphics {
+Library& running_library() {
+    return runtime::active_machine().graphics();
+}
+void exit_program(int status, std::string_view text) {
+    runtime::Machine& machine = runtime::active_machine();
+    machine.write_standard_output(text);
+    runtime::end_run(runtime::EndReason::Exited, status);
+}
+}  // namespace platform::graphics
+
+namespace platform::console {
+TextConsole& running_console() {
+    return runtime::active_machine().console();
+}
+InterruptVectors& running_vectors() {
+    return runtime::active_machine().vectors();
+}
+}  // namespace platform::console
+
+// The BIOS and port calls of <conio.h> and <dos.h> wait on the host.
+int16_t getch() {
+    return platform::runtime::active_machine().read_key_code();
+}
+int16_t kbhit() {
+    return platform::runtime::active_machine().key_waiting() ? 1 : 0;
+}
+uint8_t inportb(uint16_t portid) {
+    return platform::runtime::active_machine().read_port(portid);
+}

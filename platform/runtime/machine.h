@@ -20,14 +20,13 @@
 #include "console/text_console.h"
 #include "graphics/graphics.h"
 #include "host/host.h"
+#include "runtime/program_end.h"
 #include "vga/adapter.h"
 
 namespace platform::runtime {
 
-class Machine final : private host::EventSink {
+class Machine final : private host::EventSink, private console::StandardOutput::ReaderWait {
   public:
-    static constexpr uint16_t kInputStatus1 = 0x3da;
-
     Machine(host::Host& host, console::StandardOutput output);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -36,13 +35,16 @@ class Machine final : private host::EventSink {
     vga::Adapter& adapter() { return adapter_; }
     const vga::Adapter& adapter() const { return adapter_; }
     console::TextConsole& console() { return console_; }
+    const console::TextConsole& console() const { return console_; }
     console::Keyboard& keyboard() { return keyboard_; }
     console::InterruptVectors& vectors() { return vectors_; }
-    graphics::Graphics& graphics() { return graphics_; }
+    graphics::Library& graphics() { return graphics_; }
+    const graphics::Library& graphics() const { return graphics_; }
     console::StandardOutput& standard_output() { return output_; }
     const console::StandardOutput& standard_output() const { return output_; }
-    // Bytes the program wrote to standard output, after its buffering.
+    // Bytes the program wrote to standard output; flushed at the run's end.
     void write_standard_output(std::string_view bytes) { output_.write(bytes, ansi_); }
+    void flush_standard_output() { output_.flush(); }
 
     // getch, kbhit and inportb.
     uint8_t read_key_code();
@@ -61,13 +63,18 @@ class Machine final : private host::EventSink {
     uint64_t vblanks() const { return vblanks_; }
 
   private:
+    // ReaderWait: standard output's pipe is full. The host's events are
+    // taken meanwhile, so the window's close or SIGTERM still ends the run.
+    bool wait_writable(int fd) override;
+
     // EventSink
     void on_key(console::BiosKey key) override;
     void on_ctrl_break() override;
     void on_close() override;
     void on_display_lost(const std::string& reason) override;
 
-    host::Picture picture(vga::BlinkState blink);
+    // The frame to hand the host, with the blink phases to draw it in.
+    host::PresentRequest frame(vga::BlinkState blink);
     void present_at_vblank();
     void wait_for_input();
     void act_on_events();
@@ -78,15 +85,25 @@ class Machine final : private host::EventSink {
     console::AnsiConsoleDevice ansi_;
     console::Keyboard keyboard_;
     console::InterruptVectors vectors_;
-    graphics::Graphics graphics_;
+    graphics::Library graphics_;
     console::StandardOutput output_;
 
-    bool last_retrace_bit_ = false;
-    int same_bit_reads_ = 0;
+    // Scans the adapter for the host, in the blink phases of the frame.
+    class Scanner final : public host::PictureScanner {
+      public:
+        explicit Scanner(const vga::Adapter& adapter) : adapter_(adapter) {}
+        void scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidth cells) const override;
+        vga::BlinkState blink;
+
+      private:
+        const vga::Adapter& adapter_;
+    };
+    Scanner scanner_{adapter_};
     vga::PictureKey last_presented_{};
     bool presented_once_ = false;
     uint64_t vblanks_ = 0;
 
+    bool ending_ = false;  // the run ends: nothing waits for anything now
     bool close_pending_ = false;
     bool break_pending_ = false;
     std::string display_lost_;

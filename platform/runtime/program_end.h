@@ -1,11 +1,13 @@
 // Ending the program from inside a platform call. The DOS program knows only
-// exit(); the platform also ends it when the window closes, on SIGTERM, when
-// the display is lost, and through the Ctrl-Break vector it starts with.
-// Thrown as an exception so every frame of the program unwinds and the run
-// time can give the host, the terminal and standard output back in order.
+// exit(), which the graphics library's failure path takes; the platform also
+// ends it when the window closes, on SIGTERM, when the display is lost, and
+// through the Ctrl-Break vector it starts with. Every such end is end_run:
+// an exception, so every frame of the program unwinds and the run time can
+// give the host, the terminal and standard output back in order.
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace platform::runtime {
 
@@ -23,5 +25,9 @@ struct ProgramEnd {
     int status = 0;
     std::string message;  // one line for standard error, or empty
 };
+
+[[noreturn]] inline void end_run(EndReason reason, int status, std::string message = {}) {
+    throw ProgramEnd{reason, status, std::move(message)};
+}
 
 }  // namespace platform::runtime

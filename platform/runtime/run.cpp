@@ -1,6 +1,5 @@
 #include "runtime/run.h"
 
-#include <array>
 #include <cstdio>
 
 extern char** environ;
@@ -10,22 +9,21 @@ namespace platform::runtime {
 namespace {
 
 // The C library's stdout, pointed at the machine for the length of a run.
+// The machine's standard output does the buffering, so what the platform
+// writes there itself (the graphics library's last words) keeps its place.
 class ProgramStdout {
   public:
-    explicit ProgramStdout(Machine& machine) : saved_(stdout) {
+    explicit ProgramStdout(Machine& machine) : machine_(machine), saved_(stdout) {
         std::fflush(stdout);
         cookie_io_functions_t io{};
         io.write = &ProgramStdout::write;
         stream_ = fopencookie(&machine, "w", io);
         if (stream_ == nullptr) return;  // the program's output is lost, not the program
-        if (machine.standard_output().is_console()) {
-            std::setvbuf(stream_, nullptr, _IONBF, 0);
-        } else {
-            std::setvbuf(stream_, buffer_.data(), _IOFBF, buffer_.size());
-        }
+        std::setvbuf(stream_, nullptr, _IONBF, 0);
         stdout = stream_;
     }
     ~ProgramStdout() {
+        machine_.flush_standard_output();
         if (stream_ == nullptr) return;
         std::fclose(stream_);
         stdout = saved_;
@@ -39,16 +37,16 @@ class ProgramStdout {
         return static_cast<ssize_t>(size);
     }
 
+    Machine& machine_;
     FILE* saved_;
     FILE* stream_ = nullptr;
-    std::array<char, console::StandardOutput::kRedirectedBlock> buffer_{};
 };
 
 }  // namespace
 
 RunResult run_program(Machine& machine, ProgramMain program, const std::vector<std::string>& args) {
     ActiveMachine active(machine);
-    machine.console().take_attribute_from_screen();
+    console::take_attribute_from_screen(machine.console());
 
     std::vector<std::string> storage = args.empty() ? std::vector<std::string>{"testpat"} : args;
     std::vector<char*> argv;

@@ -4,6 +4,7 @@
 //   pixels    pixel pages of the graphics modes
 //   palette   the 16 palette registers
 //   retrace   the vertical-retrace clock of status register 1
+//   status    input status register 1 itself, with its poll rule
 //
 // The adapter stores colour indices only; scan-out (scanout.h) turns the
 // visible picture into RGB. It knows nothing of any host.
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 
+#include "vga/input_status.h"
 #include "vga/palette.h"
 #include "vga/pixel_memory.h"
 #include "vga/retrace.h"
@@ -61,6 +63,7 @@ class Adapter {
     PixelMemory pixels;
     Palette palette;
     RetraceClock retrace;
+    InputStatus1 status;
 
   private:
     Mode mode_ = Mode::Text80x25;

@@ -10,7 +10,6 @@ namespace platform::vga {
 
 namespace {
 
-constexpr int kCellWidth = 9;
 constexpr int kCellHeight = 16;
 
 std::array<Rgb, 16> resolve(const Palette& palette) {
@@ -26,7 +25,7 @@ bool extends_ninth_column(uint8_t character) {
     return character >= 0xc0 && character <= 0xdf;
 }
 
-void scan_out_text(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch) {
+void scan_out_text(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch, int cell_width) {
     const auto rgb = resolve(adapter.palette);
     const TextMemory& text = adapter.text;
     const CursorShape cursor = text.cursor_shape();
@@ -60,9 +59,9 @@ void scan_out_text(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch
                 bits = bits << 1 | (look.ninth ? bits & 1 : 0);
                 // The cursor is a bar across the whole cell, ninth column too.
                 if (cursor_line && column == text.cursor_column()) bits = 0x1ff;
-                for (int x = 0; x < kCellWidth; ++x)
+                for (int x = 0; x < cell_width; ++x)
                     dst[x] = look.colours[(bits >> (8 - x)) & 1];
-                dst += kCellWidth;
+                dst += cell_width;
             }
         }
     }
@@ -93,19 +92,17 @@ void scan_out_pixels(const Adapter& adapter, Rgb* out, int pitch) {
 
 }  // namespace
 
-void scan_out(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch) {
+void scan_out(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch, TextCellWidth cells) {
     if (is_graphics(adapter.mode())) {
         scan_out_pixels(adapter, out, pitch);
     } else {
-        scan_out_text(adapter, blink, out, pitch);
+        scan_out_text(adapter, blink, out, pitch, static_cast<int>(cells));
     }
 }
 
 void scan_out(const Adapter& adapter, BlinkState blink, Frame& frame) {
     const ModeTiming t = timing(adapter.mode());
-    frame.width = t.width;
-    frame.height = t.height;
-    frame.pixels.resize(static_cast<size_t>(t.width) * t.height);
+    frame.resize(t.width, t.height);
     scan_out(adapter, blink, frame.pixels.data(), t.width);
 }
 

@@ -43,4 +43,8 @@ constexpr bool is_graphics(Mode mode) {
     return mode != Mode::Text80x25;
 }
 
+// Text mode's character cells: nine dots wide as the VGA sends them, or
+// eight, as its 8-dot mode does, without the ninth column.
+enum class TextCellWidth : uint8_t { Nine = 9, Eight = 8 };
+
 }  // namespace platform::vga

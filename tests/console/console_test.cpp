@@ -5,14 +5,23 @@
 
 #include "console/ansi_device.h"
 #include "console/text_console.h"
+#include "support/session.h"
 #include "vga/text_memory.h"
 
 namespace {
 
 using platform::console::AnsiConsoleDevice;
-using platform::console::TextConsole;
 using platform::vga::Cell;
 using platform::vga::TextMemory;
+
+// The console of a machine of the test's own, called as the program calls it.
+class TextConsole : public ::testing::Test {
+  protected:
+    uint8_t attribute() const { return session.machine.console().attribute; }
+
+    testpat::testing::ActiveSession session;
+    TextMemory& text = session.machine.adapter().text;
+};
 
 std::string row(const TextMemory& text, int row, int from, int length) {
     std::string s;
@@ -21,13 +30,11 @@ std::string row(const TextMemory& text, int row, int from, int length) {
     return s;
 }
 
-TEST(TextConsole, WritesAtTheCursorInTheCurrentAttribute) {
-    TextMemory text;
-    TextConsole console(text);
-    console.textcolor(2);
-    console.textbackground(0);
-    console.gotoxy(3, 6);
-    console.write("EXIT");
+TEST_F(TextConsole, WritesAtTheCursorInTheCurrentAttribute) {
+    textcolor(2);
+    textbackground(0);
+    gotoxy(3, 6);
+    cprintf("%s", "EXIT");
     EXPECT_EQ(row(text, 5, 2, 4), "EXIT");
     for (int c = 2; c < 6; ++c)
         EXPECT_EQ(text.cell(c, 5).attribute, 0x02);
@@ -36,43 +43,37 @@ TEST(TextConsole, WritesAtTheCursorInTheCurrentAttribute) {
     EXPECT_EQ(text.cursor_row(), 5);
 }
 
-TEST(TextConsole, AttributeBitsOfTextcolorAndTextbackground) {
-    TextMemory text;
-    TextConsole console(text);
+TEST_F(TextConsole, AttributeBitsOfTextcolorAndTextbackground) {
     struct Case {
         int foreground, background;
         uint8_t attribute;
     };
     for (const Case c : {Case{0, 2, 0x20}, Case{15, 7, 0x7f}, Case{14 | BLINK, 1, 0x9e},
                          Case{0x1f, 0x0a, 0x2f}, Case{7, 0, 0x07}}) {
-        console.textcolor(c.foreground);
-        console.textbackground(c.background);
-        EXPECT_EQ(console.attribute(), c.attribute) << c.foreground << " on " << c.background;
+        textcolor(c.foreground);
+        textbackground(c.background);
+        EXPECT_EQ(attribute(), c.attribute) << c.foreground << " on " << c.background;
     }
 }
 
-TEST(TextConsole, GotoxyIgnoresPositionsOffTheScreen) {
-    TextMemory text;
-    TextConsole console(text);
-    console.gotoxy(78, 24);
+TEST_F(TextConsole, GotoxyIgnoresPositionsOffTheScreen) {
+    gotoxy(78, 24);
     for (auto [x, y] : {std::pair{0, 5}, {81, 5}, {5, 0}, {5, 26}, {-3, -3}}) {
-        console.gotoxy(x, y);
+        gotoxy(x, y);
         EXPECT_EQ(text.cursor_column(), 77);
         EXPECT_EQ(text.cursor_row(), 23);
     }
-    console.gotoxy(80, 25);
+    gotoxy(80, 25);
     EXPECT_EQ(text.cursor_column(), 79);
     EXPECT_EQ(text.cursor_row(), 24);
 }
 
-TEST(TextConsole, ClrscrBlanksInTheCurrentAttributeAndHomesTheCursor) {
-    TextMemory text;
-    TextConsole console(text);
-    console.gotoxy(10, 10);
-    console.write("x");
-    console.textcolor(0);
-    console.textbackground(0);
-    console.clrscr();
+TEST_F(TextConsole, ClrscrBlanksInTheCurrentAttributeAndHomesTheCursor) {
+    gotoxy(10, 10);
+    cprintf("%s", "x");
+    textcolor(0);
+    textbackground(0);
+    clrscr();
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c)
             ASSERT_EQ(text.cell(c, r), (Cell{' ', 0x00}));
@@ -80,29 +81,23 @@ TEST(TextConsole, ClrscrBlanksInTheCurrentAttributeAndHomesTheCursor) {
     EXPECT_EQ(text.cursor_row(), 0);
 }
 
-TEST(TextConsole, TakesTheStartAttributeFromTheCellUnderTheCursorWithoutBlink) {
-    TextMemory text;
+TEST_F(TextConsole, TakesTheStartAttributeFromTheCellUnderTheCursorWithoutBlink) {
     text.put(4, 2, Cell{'a', 0x9e});
     text.set_cursor(4, 2);
-    TextConsole console(text);
-    console.take_attribute_from_screen();
-    EXPECT_EQ(console.attribute(), 0x1e);
+    platform::console::take_attribute_from_screen(session.machine.console());
+    EXPECT_EQ(attribute(), 0x1e);
 }
 
-TEST(TextConsole, CursorTypes) {
-    TextMemory text;
-    TextConsole console(text);
-    console.set_cursor_type(_NOCURSOR);
+TEST_F(TextConsole, CursorTypes) {
+    _setcursortype(_NOCURSOR);
     EXPECT_FALSE(text.cursor_shape().visible);
-    console.set_cursor_type(_NORMALCURSOR);
+    _setcursortype(_NORMALCURSOR);
     EXPECT_EQ(text.cursor_shape(), TextMemory::kNormalCursor);
 }
 
-TEST(AnsiConsoleDevice, SavesAndRestoresTheCursorAndWritesLightGreyOnBlack) {
-    TextMemory text;
-    TextConsole console(text);
-    console.textcolor(0);
-    console.textbackground(2);  // the console's colours do not apply
+TEST_F(TextConsole, TheDeviceSavesAndRestoresTheCursorAndWritesLightGreyOnBlack) {
+    textcolor(0);
+    textbackground(2);  // the console's colours do not apply
     AnsiConsoleDevice device(text);
     text.set_cursor(5, 5);
     device.write("\033[s");

@@ -25,9 +25,9 @@ TEST(Keyboard, HoldsFifteenKeysAndDropsTheRestInOrder) {
     Keyboard keyboard;
     for (int i = 0; i < 1000; ++i)
         keyboard.type(keys::character(static_cast<char>('a' + i % 26)));
-    EXPECT_EQ(keyboard.buffered(), Keyboard::kCapacity);
-    EXPECT_EQ(keyboard.dropped(), 1000u - Keyboard::kCapacity);
-    for (int i = 0; i < Keyboard::kCapacity; ++i)
+    EXPECT_EQ(keyboard.buffered(), 15);
+    EXPECT_EQ(keyboard.dropped(), 1000u - 15u);
+    for (int i = 0; i < 15; ++i)
         EXPECT_EQ(keyboard.next_code(), 'a' + i);
     // Drained, it takes keys again, and the ring wraps cleanly.
     for (int round = 0; round < 40; ++round) {

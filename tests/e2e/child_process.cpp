@@ -69,12 +69,18 @@ ChildProcess::ChildProcess(const Options& options) {
         for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
             ::signal(s, SIG_DFL);
         const int in = open("/dev/null", O_RDONLY);
-        const int out = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = options.stdout_fd != -1
+                            ? options.stdout_fd
+                            : open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(125);
+        if (in < 0 || (out < 0 && out != Options::kClosed) || err < 0) _exit(125);
         if (options.pass_fd >= 0) dup2(options.pass_fd, 3);
         dup2(in, 0);
-        dup2(out, 1);
+        if (out == Options::kClosed) {
+            close(1);
+        } else {
+            dup2(out, 1);
+        }
         dup2(err, 2);
         for (int fd = options.pass_fd >= 0 ? 4 : 3; fd < 1024; ++fd)
             close(fd);

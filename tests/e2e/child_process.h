@@ -36,6 +36,10 @@ class ChildProcess {
             gid_t gid;
         };
         std::optional<Account> account = std::nullopt;
+        // Standard output instead of stdout_path: this descriptor of the
+        // test's, or (kClosed) none at all.
+        int stdout_fd = -1;
+        static constexpr int kClosed = -2;
     };
 
     explicit ChildProcess(const Options& options);  // throws std::runtime_error

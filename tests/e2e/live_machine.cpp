@@ -7,9 +7,10 @@
 
 namespace testpat::e2e {
 
-LiveMachine::LiveMachine(const std::string& display) {
+LiveMachine::LiveMachine(const std::string& display,
+                         const platform::host::sdl::HostOptions& options) {
     setenv("DISPLAY", display.c_str(), 1);
-    host = std::make_unique<platform::host::sdl::SdlHost>();
+    host = std::make_unique<platform::host::sdl::SdlHost>(options);
     machine = std::make_unique<platform::runtime::Machine>(
         *host, platform::console::StandardOutput::capture());
 }
@@ -28,10 +29,10 @@ std::chrono::microseconds cpu_time() {
 
 Clock::time_point wait_for_retrace(platform::runtime::Machine& machine) {
     using platform::runtime::Machine;
-    while ((machine.read_port(Machine::kInputStatus1) & 0x08) == 0) {
+    while ((machine.read_port(platform::vga::InputStatus1::kPort) & 0x08) == 0) {
     }
     const Clock::time_point seen = Clock::now();
-    while ((machine.read_port(Machine::kInputStatus1) & 0x08) != 0) {
+    while ((machine.read_port(platform::vga::InputStatus1::kPort) & 0x08) != 0) {
     }
     return seen;
 }

@@ -16,8 +16,9 @@ namespace testpat::e2e {
 using Clock = std::chrono::steady_clock;
 
 struct LiveMachine {
-    // Opens the display `display` names.
-    explicit LiveMachine(const std::string& display);
+    // Opens the display `display` names, with the host's `options`.
+    explicit LiveMachine(const std::string& display,
+                         const platform::host::sdl::HostOptions& options = {});
     ~LiveMachine();
 
     std::unique_ptr<platform::host::sdl::SdlHost> host;

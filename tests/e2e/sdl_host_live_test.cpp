@@ -40,7 +40,8 @@ class SdlHostLive : public OnXvfb {
 // between.
 TEST_F(SdlHostLive, AnimationRunsAtTheModesRateWithoutDriftOrSpinning) {
     machine->adapter().set_mode(Mode::Graphics640x480);
-    const auto period = platform::vga::timing(Mode::Graphics640x480).frame_period;
+    // The VGA's 640x480 refresh: 525 lines at 31.47 kHz, 59.94 Hz.
+    constexpr std::chrono::microseconds period{16'683};
     constexpr int kSettle = 20;
     constexpr int kFrames = 240;
     std::vector<Clock::time_point> seen;

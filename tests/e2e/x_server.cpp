@@ -1,5 +1,7 @@
 #include "x_server.h"
 
+#include "eventually.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -129,15 +131,18 @@ std::string xorg_configuration(const std::vector<Head>& heads, int width, int he
 
 }  // namespace
 
-XServer::XServer(const XTools& tools, int width, int height, const std::string& scratch_dir)
+XServer::XServer(const XTools& tools, int width, int height, const std::string& scratch_dir,
+                 const std::vector<std::string>& extra_arguments)
     : tools_(tools),
       width_(width),
       height_(height),
       scratch_dir_(scratch_dir),
       heads_{{0, 0, width, height}} {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    start({tools.xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-          "xvfb.log");
+    std::vector<std::string> argv = {tools.xvfb, "-displayfd", "3",   "-screen", "0",
+                                     screen,     "-nolisten",  "tcp", "-noreset"};
+    argv.insert(argv.end(), extra_arguments.begin(), extra_arguments.end());
+    start(argv, "xvfb.log");
 }
 
 XServer::XServer(const XTools& tools, const std::vector<Head>& heads,
@@ -248,12 +253,9 @@ std::optional<Window> XServer::window_of(pid_t pid) {
 }
 
 std::optional<Window> XServer::wait_for_window_of(pid_t pid, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (auto window = window_of(pid)) return window;
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds{20});
-    }
+    std::optional<Window> window;
+    eventually([&] { return (window = window_of(pid)).has_value(); }, timeout);
+    return window;
 }
 
 Geometry XServer::geometry(Window window) {
@@ -333,8 +335,22 @@ Screenshot take_screenshot(const XTools& tools, const std::vector<std::string>& 
 }
 
 Screenshot XServer::screenshot() {
-    return take_screenshot(tools_, tool_environment(), scratch_dir_ + "/screen.rgb", width_,
-                           height_);
+    // The root window as large as it is now: a mode switch may have
+    // resized the screen.
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (XGetGeometry(connection_, DefaultRootWindow(connection_), &root, &x, &y, &width, &height,
+                     &border, &depth) == 0) {
+        width = static_cast<unsigned>(width_);
+        height = static_cast<unsigned>(height_);
+    }
+    return take_screenshot(tools_, tool_environment(), scratch_dir_ + "/screen.rgb",
+                           static_cast<int>(width), static_cast<int>(height));
 }
 
 void XServer::type(const std::vector<std::string>& keys) {

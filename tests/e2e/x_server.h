@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "support/palette_colours.h"
 
 // Xlib stays out of the header: its macros (None, Bool, CursorShape, ...)
 // would rename the names of the code under test.
@@ -53,9 +54,9 @@ struct Geometry {
     }
 };
 
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kGreen = 0x00aa00;
-constexpr uint32_t kLightGrey = 0xaaaaaa;
+constexpr uint32_t kBlack = testpat::testing::kPaletteRgb[0];
+constexpr uint32_t kGreen = testpat::testing::kPaletteRgb[2];
+constexpr uint32_t kLightGrey = testpat::testing::kPaletteRgb[7];
 
 // A screenshot as 0xRRGGBB pixels.
 struct Screenshot {
@@ -73,9 +74,11 @@ Screenshot take_screenshot(const XTools& tools, const std::vector<std::string>& 
 
 class XServer {
   public:
-    // Starts Xvfb with one screen of `width` x `height` at 24 bits and
-    // connects to it. Throws std::runtime_error when it does not come up.
-    XServer(const XTools& tools, int width, int height, const std::string& scratch_dir);
+    // Starts Xvfb with one screen of `width` x `height` at 24 bits (and
+    // `extra_arguments`) and connects to it. Throws std::runtime_error when
+    // it does not come up.
+    XServer(const XTools& tools, int width, int height, const std::string& scratch_dir,
+            const std::vector<std::string>& extra_arguments = {});
     // Starts Xorg with the dummy driver and one monitor per head, left to
     // right in this order, tops aligned, and no window manager. Throws
     // std::runtime_error when it does not come up.
@@ -110,6 +113,7 @@ class XServer {
     // Whether the pointer over the screen shows nothing.
     bool pointer_invisible();
 
+    // The whole root window, at the size it has now.
     Screenshot screenshot();
     // xdotool key names, typed one after another.
     void type(const std::vector<std::string>& keys);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics_fixture.h"
-#include "reference_raster.h"
+#include "support/reference_raster.h"
 
 namespace testpat::graphics_testing {
 namespace {
@@ -20,8 +20,8 @@ class FillTest : public GraphicsTest {
         enter(VGAHI);
         // A backdrop that is neither colour shows what the fill left alone.
         adapter.pixels.fill(0, kBackdrop);
-        graphics.setcolor(kOutline);
-        graphics.setfillstyle(SOLID_FILL, kFill);
+        setcolor(kOutline);
+        setfillstyle(SOLID_FILL, kFill);
     }
     void fill(const std::vector<Pixel>& polygon) {
         std::vector<int16_t> xy;
@@ -29,7 +29,7 @@ class FillTest : public GraphicsTest {
             xy.push_back(static_cast<int16_t>(p.x));
             xy.push_back(static_cast<int16_t>(p.y));
         }
-        graphics.fillpoly(static_cast<int16_t>(polygon.size()), xy.data());
+        fillpoly(static_cast<int16_t>(polygon.size()), xy.data());
     }
 };
 
@@ -47,21 +47,21 @@ TEST_F(FillTest, BoxCoversItsInclusiveRectangleWithTheOutlineOnItsEdges) {
         adapter.pixels.fill(0, kBackdrop);
         // As the colour charts build a box: four corners and the first again.
         fill({{b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + b.h}, {b.x, b.y + b.h}, {b.x, b.y}});
-        Picture expected(640, 480, kBackdrop);
+        Image expected(640, 480, kBackdrop);
         for (int y = b.y; y <= b.y + b.h; ++y) {
             for (int x = b.x; x <= b.x + b.w; ++x) {
                 const bool edge = x == b.x || x == b.x + b.w || y == b.y || y == b.y + b.h;
                 expected.set(x, y, edge ? kOutline : kFill);
             }
         }
-        EXPECT_TRUE(same_picture(page(0), expected))
+        EXPECT_EQ(first_difference(expected, page(0)), "")
             << "box " << b.x << ", " << b.y << ", " << b.w << ", " << b.h;
     }
 }
 
 TEST_F(FillTest, OneColourBoxIsSolidUpToItsEdges) {
-    graphics.setcolor(5);
-    graphics.setfillstyle(SOLID_FILL, 5);
+    setcolor(5);
+    setfillstyle(SOLID_FILL, 5);
     fill({{100, 100}, {150, 100}, {150, 140}, {100, 140}, {100, 100}});
     for (int y = 99; y <= 141; ++y) {
         for (int x = 99; x <= 151; ++x) {
@@ -87,27 +87,27 @@ TEST_F(FillTest, PolygonsFillTheirInteriorByTheEvenOddRule) {
     for (const auto& polygon : polygons) {
         adapter.pixels.fill(0, kBackdrop);
         fill(polygon);
-        Picture outline(640, 480, 0);
+        Image outline(640, 480, 0);
         for (size_t i = 0; i < polygon.size(); ++i) {
             const Pixel a = polygon[i];
             const Pixel b = polygon[(i + 1) % polygon.size()];
             for (const Pixel p : reference_line(a.x, a.y, b.x, b.y))
                 outline.set(p.x, p.y, 1);
         }
-        Picture expected(640, 480);
+        Image expected(640, 480);
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
                 const bool inside = inside_polygon(polygon, x, y);
                 expected.set(x, y, outline.at(x, y) ? kOutline : inside ? kFill : kBackdrop);
             }
         }
-        EXPECT_TRUE(same_picture(page(0), expected))
+        EXPECT_EQ(first_difference(expected, page(0)), "")
             << "polygon from " << polygon[0].x << ", " << polygon[0].y;
     }
 }
 
 TEST_F(FillTest, EmptyFillUsesColourZero) {
-    graphics.setfillstyle(EMPTY_FILL, kFill);
+    setfillstyle(EMPTY_FILL, kFill);
     fill({{10, 10}, {20, 10}, {20, 20}, {10, 20}});
     EXPECT_EQ(adapter.pixels.get(0, 15, 15), 0);
     EXPECT_EQ(adapter.pixels.get(0, 10, 15), kOutline);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "graphics_fixture.h"
-#include "reference_raster.h"
+#include "support/reference_raster.h"
 
 namespace testpat::graphics_testing {
 namespace {
@@ -19,7 +19,7 @@ std::string describe(const Segment& s) {
 }
 
 // The whole reference line drawn on a picture, then cropped to it.
-Picture expected_line(Picture picture, const Segment& s, uint8_t colour) {
+Image expected_line(Image picture, const Segment& s, uint8_t colour) {
     for (const Pixel p : reference_line(s.x1, s.y1, s.x2, s.y2))
         picture.set(p.x, p.y, colour);
     return picture;
@@ -28,16 +28,17 @@ Picture expected_line(Picture picture, const Segment& s, uint8_t colour) {
 class LineTest : public GraphicsTest {
   protected:
     void draw(const Segment& s) {
-        graphics.line(static_cast<int16_t>(s.x1), static_cast<int16_t>(s.y1),
-                      static_cast<int16_t>(s.x2), static_cast<int16_t>(s.y2));
+        line(static_cast<int16_t>(s.x1), static_cast<int16_t>(s.y1), static_cast<int16_t>(s.x2),
+             static_cast<int16_t>(s.y2));
     }
     // Draws each segment in both directions on a cleared page and compares.
     void expect_drawn_like_reference(const Segment& s) {
         for (const Segment& way : {s, Segment{s.x2, s.y2, s.x1, s.y1}}) {
-            graphics.cleardevice();
+            cleardevice();
             draw(way);
-            const Picture blank(adapter.pixels.width(), adapter.pixels.height());
-            EXPECT_TRUE(same_picture(page(0), expected_line(blank, way, 15))) << describe(way);
+            const Image blank(adapter.pixels.width(), adapter.pixels.height());
+            EXPECT_EQ(first_difference(expected_line(blank, way, 15), page(0)), "")
+                << describe(way);
         }
     }
 };
@@ -89,10 +90,10 @@ TEST_F(LineTest, ClippingLeavesTheVisiblePixelsOfTheWholeLine) {
 
 TEST_F(LineTest, DrawsInTheCurrentColourOverWhatIsThere) {
     enter(VGAMED);
-    graphics.setcolor(9);
-    graphics.line(0, 10, 639, 10);
-    graphics.setcolor(4);
-    graphics.line(100, 0, 100, 349);
+    setcolor(9);
+    line(0, 10, 639, 10);
+    setcolor(4);
+    line(100, 0, 100, 349);
     EXPECT_EQ(adapter.pixels.get(0, 99, 10), 9);
     EXPECT_EQ(adapter.pixels.get(0, 100, 10), 4);
     EXPECT_EQ(adapter.pixels.get(0, 100, 11), 4);

@@ -2,96 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "graphics_fixture.h"
-#include "reference_raster.h"
+#include "support/reference_text.h"
 
 namespace testpat::graphics_testing {
 namespace {
 
-// The Hershey font the small font is made from, read here on its own: one
-// record a line for the characters from the space on; coordinates are
-// letters counted from 'R', " R" lifts the pen.
-struct HersheyGlyph {
-    int left = 0, right = 0;
-    std::vector<std::vector<Pixel>> strokes;
-};
-
-std::vector<HersheyGlyph> read_hershey_font() {
-    std::ifstream in(TESTPAT_HERSHEY_FONT);
-    std::vector<HersheyGlyph> glyphs;
-    std::string record;
-    while (std::getline(in, record) && glyphs.size() < 95) {
-        HersheyGlyph g;
-        g.left = record[8] - 'R';
-        g.right = record[9] - 'R';
-        bool pen_up = true;
-        for (size_t at = 10; at + 1 < record.size(); at += 2) {
-            if (record[at] == ' ' && record[at + 1] == 'R') {
-                pen_up = true;
-                continue;
-            }
-            if (pen_up) g.strokes.emplace_back();
-            g.strokes.back().push_back({record[at] - 'R', record[at + 1] - 'R'});
-            pen_up = false;
-        }
-        glyphs.push_back(g);
-    }
-    return glyphs;
-}
-
-const std::vector<HersheyGlyph>& hershey() {
-    static const std::vector<HersheyGlyph> glyphs = read_hershey_font();
-    return glyphs;
-}
-
-int cap_top() {
-    int top = 0;
-    for (const auto& stroke : hershey()['H' - 32].strokes)
-        for (const Pixel p : stroke)
-            top = std::min(top, p.y);
-    return top;
-}
-
-struct Scale {
-    int mult_x = 1, div_x = 1, mult_y = 1, div_y = 1;
-};
-
-// The text at a third of the font's units times the scale, each vertex at
-// the nearest pixel; the scales used here never put a vertex halfway.
-Picture reference_text(Picture picture, int x, int y, const std::string& text, Scale scale,
-                       uint8_t colour) {
-    const double across = 3.0 * scale.div_x / scale.mult_x;  // units per pixel
-    const double down = 3.0 * scale.div_y / scale.mult_y;
-    int pen = 0;
-    for (const char c : text) {
-        const HersheyGlyph& g = hershey()[c - 32];
-        for (const auto& stroke : g.strokes) {
-            std::vector<Pixel> at;
-            for (const Pixel v : stroke)
-                at.push_back({x + static_cast<int>(std::lround((pen + v.x - g.left) / across)),
-                              y + static_cast<int>(std::lround((v.y - cap_top()) / down))});
-            for (size_t i = 1; i < at.size(); ++i)
-                for (const Pixel p : reference_line(at[i - 1].x, at[i - 1].y, at[i].x, at[i].y))
-                    picture.set(p.x, p.y, colour);
-        }
-        pen += g.right - g.left;
-    }
-    return picture;
-}
+using testpat::testing::reference_text;
+using Scale = testpat::testing::TextScale;
 
 struct Extent {
     int left = 9999, right = -1, top = 9999, bottom = -1;
 };
 
-Extent lit(const Picture& picture) {
+Extent lit(const Image& picture) {
     Extent e;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
             if (picture.at(x, y) == 0) continue;
             e = {std::min(e.left, x), std::max(e.right, x), std::min(e.top, y),
                  std::max(e.bottom, y)};
@@ -103,14 +33,14 @@ Extent lit(const Picture& picture) {
 class TextTest : public GraphicsTest {
   protected:
     void SetUp() override {
-        graphics.register_font(small_font);
+        registerbgifont(small_font);
         enter(VGAHI);
-        graphics.settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
-        graphics.setusercharsize(3, 3, 3, 3);
+        settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
+        setusercharsize(3, 3, 3, 3);
     }
     Extent extent_of(const char* text, int x = 100, int y = 200) {
-        graphics.cleardevice();
-        graphics.outtextxy(static_cast<int16_t>(x), static_cast<int16_t>(y), text);
+        cleardevice();
+        outtextxy(static_cast<int16_t>(x), static_cast<int16_t>(y), text);
         return lit(page(0));
     }
 };
@@ -143,10 +73,11 @@ TEST_F(TextTest, MostCharactersAreAboutSixPixelsApart) {
 TEST_F(TextTest, EveryCharacterMatchesTheHersheyStrokesAtAThird) {
     for (int c = 32; c <= 126; ++c) {
         const std::string text(1, static_cast<char>(c));
-        graphics.cleardevice();
-        graphics.setcolor(11);
-        graphics.outtextxy(30, 40, text.c_str());
-        EXPECT_TRUE(same_picture(page(0), reference_text(Picture(640, 480), 30, 40, text, {}, 11)))
+        cleardevice();
+        setcolor(11);
+        outtextxy(30, 40, text.c_str());
+        EXPECT_EQ(first_difference(reference_text(Image(640, 480), 30, 40, text, {}, 11), page(0)),
+                  "")
             << "'" << text << "'";
     }
 }
@@ -167,16 +98,16 @@ TEST_F(TextTest, StringsAndScalesMatchTheReference) {
     };
     for (const Case& c : cases) {
         const Scale s = c.scale;
-        graphics.setusercharsize(static_cast<int16_t>(s.mult_x), static_cast<int16_t>(s.div_x),
-                                 static_cast<int16_t>(s.mult_y), static_cast<int16_t>(s.div_y));
-        graphics.cleardevice();
-        graphics.outtextxy(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), c.text);
-        EXPECT_TRUE(
-            same_picture(page(0), reference_text(Picture(640, 480), c.x, c.y, c.text, s, 15)))
+        setusercharsize(static_cast<int16_t>(s.mult_x), static_cast<int16_t>(s.div_x),
+                        static_cast<int16_t>(s.mult_y), static_cast<int16_t>(s.div_y));
+        cleardevice();
+        outtextxy(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), c.text);
+        EXPECT_EQ(
+            first_difference(reference_text(Image(640, 480), c.x, c.y, c.text, s, 15), page(0)), "")
             << c.text;
     }
     // Twice the size: capitals 14 pixels above the baseline.
-    graphics.setusercharsize(6, 3, 6, 3);
+    setusercharsize(6, 3, 6, 3);
     const Extent big = extent_of("E");
     EXPECT_EQ(big.top, 200);
     EXPECT_EQ(big.bottom, 214);
@@ -184,26 +115,26 @@ TEST_F(TextTest, StringsAndScalesMatchTheReference) {
 
 TEST_F(TextTest, TheSameTextLooksTheSameWhereverItIsDrawn) {
     const char* label = "LtCyn 0123";
-    graphics.outtextxy(10, 10, label);
-    graphics.outtextxy(311, 257, label);
-    graphics.outtextxy(10, 10, label);  // and again on top of itself
-    const Picture drawn = page(0);
+    outtextxy(10, 10, label);
+    outtextxy(311, 257, label);
+    outtextxy(10, 10, label);  // and again on top of itself
+    const Image drawn = page(0);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 70; ++x)
             ASSERT_EQ(drawn.at(10 + x, 10 + y), drawn.at(311 + x, 257 + y)) << x << ", " << y;
 }
 
 TEST_F(TextTest, FontsThatAreNotThereLeaveTextUndrawn) {
-    platform::vga::Adapter fresh;
-    platform::graphics::Graphics library(fresh);
-    library.register_driver(EGAVGA_driver);
+    testpat::testing::ActiveSession fresh_session;
+    const platform::vga::Adapter& fresh = fresh_session.machine.adapter();
+    registerbgidriver(EGAVGA_driver);
     int16_t driver = VGA, mode = VGAHI;
-    library.initgraph(&driver, &mode, "");
+    initgraph(&driver, &mode, "");
     for (const int font : {int{SMALL_FONT}, int{TRIPLEX_FONT}, 7, -1}) {
-        library.settextstyle(static_cast<int16_t>(font), HORIZ_DIR, USER_CHAR_SIZE);
-        EXPECT_LT(library.graphresult(), 0) << font;
-        library.outtextxy(10, 10, "Green");
-        EXPECT_TRUE(same_picture(page_picture(fresh, 0), Picture(640, 480))) << font;
+        settextstyle(static_cast<int16_t>(font), HORIZ_DIR, USER_CHAR_SIZE);
+        EXPECT_LT(graphresult(), 0) << font;
+        outtextxy(10, 10, "Green");
+        EXPECT_EQ(first_difference(Image(640, 480), Image::page(fresh, 0)), "") << font;
     }
 }
 

@@ -50,7 +50,10 @@ TEST(KeyTranslation, LettersFollowShiftCapsLockCtrlAndAlt) {
             EXPECT_EQ(translate_key(code, KMOD_CAPS | KMOD_LSHIFT), key(scan, lower));
             EXPECT_EQ(translate_key(code, KMOD_LCTRL), key(scan, control));
             EXPECT_EQ(translate_key(code, KMOD_RCTRL | KMOD_SHIFT | KMOD_CAPS), key(scan, control));
-            EXPECT_EQ(translate_key(code, KMOD_LALT), extended(scan));
+            // Alt+S is the host's (the next presentation).
+            if (c != 's') {
+                EXPECT_EQ(translate_key(code, KMOD_LALT), extended(scan));
+            }
             EXPECT_EQ(translate_key(code, KMOD_RALT | KMOD_LCTRL), extended(scan));
         }
     }
@@ -167,6 +170,9 @@ TEST(KeyTranslation, NamedKeys) {
         {"Alt+Enter", SDL_SCANCODE_RETURN, KMOD_LALT, {Kind::ToggleFullScreen}},
         {"AltGr+keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_RALT, {Kind::ToggleFullScreen}},
         {"Alt+Shift+Enter", SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LSHIFT, {Kind::NextDisplay}},
+        {"Alt+S", SDL_SCANCODE_S, KMOD_LALT, {Kind::NextPresentation}},
+        {"AltGr+Shift+S", SDL_SCANCODE_S, KMOD_RALT | KMOD_LSHIFT, {Kind::NextPresentation}},
+        {"Ctrl+Alt+S stays the BIOS's", SDL_SCANCODE_S, KMOD_LALT | KMOD_LCTRL, extended(0x1f)},
     };
     for (const Case& c : cases) {
         const KeyMeaning got = translate_key(c.code, c.modifiers);
@@ -175,15 +181,16 @@ TEST(KeyTranslation, NamedKeys) {
     }
 }
 
-// The host takes Alt+Enter and Alt+Shift+Enter only: every key the program
-// acts on still reaches it, with the modifiers a user types it with.
+// The host takes Alt+Enter, Alt+Shift+Enter and Alt+S only: every key the
+// program acts on still reaches it, with the modifiers a user types it with.
 TEST(KeyTranslation, HostKeysTakeNothingTheProgramUses) {
     const uint16_t typed_with[] = {KMOD_NONE, KMOD_LSHIFT, KMOD_LCTRL,
                                    KMOD_CAPS, KMOD_NUM,    KMOD_LCTRL | KMOD_LSHIFT};
     for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
         for (const uint16_t modifiers : typed_with) {
             const Kind kind = translate_key(static_cast<SDL_Scancode>(code), modifiers).kind;
-            EXPECT_TRUE(kind != Kind::ToggleFullScreen && kind != Kind::NextDisplay)
+            EXPECT_TRUE(kind != Kind::ToggleFullScreen && kind != Kind::NextDisplay &&
+                        kind != Kind::NextPresentation)
                 << "scancode " << code << " modifiers " << modifiers;
         }
     }

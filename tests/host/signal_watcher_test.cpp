@@ -29,11 +29,11 @@ class WakeableHost final : public platform::host::Host {
   public:
     platform::host::TimePoint now() override { return inner_.now(); }
     void sleep_until(platform::host::TimePoint t) override { inner_.sleep_until(t); }
-    platform::host::TimePoint present_at_vblank(const platform::host::Picture& p) override {
+    platform::host::TimePoint present_at_vblank(const platform::host::PresentRequest& p) override {
         return inner_.present_at_vblank(p);
     }
     void poll_events(platform::host::EventSink& sink) override { inner_.poll_events(sink); }
-    void wait_events(const platform::host::Picture& p, platform::host::EventSink& sink,
+    void wait_events(const platform::host::PresentRequest& p, platform::host::EventSink& sink,
                      std::optional<platform::host::TimePoint> wake_at) override {
         inner_.wait_events(p, sink, wake_at);
     }

@@ -1,9 +1,9 @@
 #include "figure_reference.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
+
+#include "support/reference_raster.h"
 
 namespace lissajous_test {
 
@@ -43,13 +43,6 @@ Table make_point_table() {
             static_cast<int16_t>(std::trunc(125 * std::sin(static_cast<long double>(angle))));
     }
     return table;
-}
-
-// i * d / length rounded to the nearest integer, a tie away from zero.
-int rounded_offset(int i, int d, int length) {
-    const int product = i * std::abs(d);
-    const int whole = product / length + (2 * (product % length) >= length ? 1 : 0);
-    return d < 0 ? -whole : whole;
 }
 
 void plot(Page& page, int x, int y, uint8_t colour) {
@@ -100,15 +93,6 @@ int point_y(int w) {
     return w + 180;
 }
 
-void draw_reference_line(Page& page, int x1, int y1, int x2, int y2, uint8_t colour) {
-    const int dx = x2 - x1;
-    const int dy = y2 - y1;
-    const int length = std::max(std::abs(dx), std::abs(dy));
-    if (length == 0) return plot(page, x1, y1, colour);
-    for (int i = 0; i <= length; ++i)
-        plot(page, x1 + rounded_offset(i, dx, length), y1 + rounded_offset(i, dy, length), colour);
-}
-
 Page draw_figure(const Figure& figure) {
     Page page(kWidth * kHeight, 0);
     if (figure.pattern == Pattern::Points) {
@@ -123,7 +107,8 @@ Page draw_figure(const Figure& figure) {
     Point from = figure_point(figure, 0);
     for (int i = 0; i <= 512; ++i) {
         const Point to = figure_point(figure, i);
-        draw_reference_line(page, from.x, from.y, to.x, to.y, figure.colour);
+        testpat::testing::for_each_line_pixel(
+            from.x, from.y, to.x, to.y, [&](int x, int y) { plot(page, x, y, figure.colour); });
         from = to;
     }
     return page;

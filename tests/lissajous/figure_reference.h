@@ -1,7 +1,7 @@
 // What the two Lissajous figures must look like, worked out independently of
 // the program: the sine tables from a long double sine, the coordinate
-// mappings in exact integer arithmetic, a line rasteriser of its own, and the
-// figures drawn from them into a 640x350 picture of colour indices.
+// mappings in exact integer arithmetic, and the figures drawn from them with
+// the tests' reference line into a 640x350 picture of colour indices.
 #pragma once
 
 #include <array>
@@ -43,10 +43,5 @@ struct Figure {
 
 // The figure on an otherwise blank page.
 Page draw_figure(const Figure& figure);
-
-// A one-pixel line from (x1, y1) to (x2, y2), both ends drawn: along the
-// major axis one pixel a step, the minor axis moved by i * rise / length
-// rounded to nearest, a tie going away from the start point.
-void draw_reference_line(Page& page, int x1, int y1, int x2, int y2, uint8_t colour);
 
 }  // namespace lissajous_test

@@ -16,11 +16,6 @@ namespace {
 
 using lissajous_test::PrintTo;  // parameters print by name
 
-using testpat::testing::BiosKey;
-using testpat::testing::EndReason;
-using testpat::testing::Session;
-namespace keys = testpat::testing::keys;
-
 // The settings a key sequence leads to, as the key table gives them, the
 // program's 16-bit integers wrapping.
 struct Settings {
@@ -71,7 +66,7 @@ void play(const PatternCase& pattern, const std::vector<BiosKey>& script, BiosKe
           const Settings& expected) {
     constexpr uint64_t kShown = 8;
     Session session;
-    const uint64_t first = type_keys(session, 1, script);
+    const uint64_t first = session.host.type_from(1, script);
     const uint64_t last = first + kShown - 1;
     FrameLog log(session, [first](uint64_t f) { return f >= first; });
     session.host.type_at(last, leave);
@@ -114,13 +109,7 @@ const Held kHeld[] = {
     {"Left", keys::kLeft, 32775, 1, 32764},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, HeldKey,
-                         ::testing::Combine(::testing::Values(kLinePattern, kPointPattern),
-                                            ::testing::ValuesIn(kHeld)),
-                         [](const auto& test) {
-                             return pattern_name(std::get<0>(test.param)) + "_" +
-                                    std::get<1>(test.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, HeldKey, with_both_patterns(kHeld), pattern_and_case_name);
 
 struct Random {
     const char* name;
@@ -165,13 +154,7 @@ const Random kRandom[] = {
     {"CharacterEsc", 4, 300, keys::character(27)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, RandomKeys,
-                         ::testing::Combine(::testing::Values(kLinePattern, kPointPattern),
-                                            ::testing::ValuesIn(kRandom)),
-                         [](const auto& test) {
-                             return pattern_name(std::get<0>(test.param)) + "_" +
-                                    std::get<1>(test.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, RandomKeys, with_both_patterns(kRandom), pattern_and_case_name);
 
 }  // namespace
 }  // namespace lissajous_test

@@ -7,14 +7,14 @@ namespace lissajous_test {
 FrameLog::FrameLog(testpat::testing::Session& session,
                    std::function<bool(uint64_t frame)> keep_pages) {
     const auto& graphics = session.machine.graphics();
-    session.host.observe([this, &graphics, keep = std::move(keep_pages)](
-                             uint64_t frame, const platform::host::Picture& picture) {
-        const auto& adapter = picture.adapter;
+    session.host.observe([this, &session, &graphics, keep = std::move(keep_pages)](
+                             uint64_t frame, const platform::host::PresentRequest&) {
+        const auto& adapter = session.adapter();
         Shot shot;
         shot.frame = frame;
-        shot.spell = graphics.counters().initgraphs;
+        shot.spell = graphics.counters.initgraphs;
         shot.visible_page = adapter.visible_page();
-        shot.counters = graphics.counters();
+        shot.counters = graphics.counters;
         for (int i = 0; i < 16; ++i)
             shot.palette[i] = adapter.palette.get(i);
         if (adapter.mode() == platform::vga::Mode::Graphics640x350 && (!keep || keep(frame))) {

@@ -14,10 +14,6 @@ namespace {
 
 using lissajous_test::PrintTo;  // parameters print by name
 
-using testpat::testing::EndReason;
-using testpat::testing::Session;
-namespace keys = testpat::testing::keys;
-
 constexpr uint64_t kFrames = 8;
 
 class Frames : public ::testing::TestWithParam<PatternCase> {
@@ -50,11 +46,11 @@ TEST_P(Frames, AreDrawnOnTheHiddenPageAndShownForOneRetraceEach) {
         EXPECT_FALSE(blank(shot.visible)) << "frame " << f;
         // The page on show while this frame was drawn is untouched.
         if (f > 1) {
-            EXPECT_EQ(shot.hidden, log.frame(f - 1).visible) << "frame " << f;
+            EXPECT_EQ(page_difference(shot.hidden, log.frame(f - 1).visible), "") << "frame " << f;
         }
     }
     EXPECT_EQ(session.host.frame(), kFrames);
-    EXPECT_EQ(session.machine.graphics().counters().initgraphs, 1u);
+    EXPECT_EQ(session.machine.graphics().counters.initgraphs, 1u);
 }
 
 TEST_P(Frames, ShowTheFigureTurningThreeQuarterStepsAFrame) {

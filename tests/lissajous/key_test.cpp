@@ -14,11 +14,6 @@ namespace {
 
 using lissajous_test::PrintTo;  // parameters print by name
 
-using testpat::testing::BiosKey;
-using testpat::testing::EndReason;
-using testpat::testing::Session;
-namespace keys = testpat::testing::keys;
-
 std::vector<BiosKey> repeated(BiosKey key, int times) {
     return std::vector<BiosKey>(times, key);
 }
@@ -40,7 +35,7 @@ TEST_P(Keys, LeaveTheFigureAsTheWalkSays) {
     Session session;
     // A key is read after the frame it arrives in, so the next frame is the
     // first to show it.
-    const uint64_t first = type_keys(session, 1, walk.keys);
+    const uint64_t first = session.host.type_from(1, walk.keys);
     const uint64_t last = first + kShown - 1;
     FrameLog log(session, [first](uint64_t f) { return f >= first; });
     session.host.type_at(last, keys::kEscape);
@@ -122,13 +117,7 @@ const KeyWalk kWalks[] = {
      0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Walks, Keys,
-                         ::testing::Combine(::testing::Values(kLinePattern, kPointPattern),
-                                            ::testing::ValuesIn(kWalks)),
-                         [](const auto& test) {
-                             return pattern_name(std::get<0>(test.param)) + "_" +
-                                    std::get<1>(test.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Walks, Keys, with_both_patterns(kWalks), pattern_and_case_name);
 
 }  // namespace
 }  // namespace lissajous_test

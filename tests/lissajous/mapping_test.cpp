@@ -16,10 +16,6 @@ namespace {
 
 using lissajous_test::PrintTo;  // parameters print by name
 
-using testpat::testing::EndReason;
-using testpat::testing::Session;
-namespace keys = testpat::testing::keys;
-
 struct Lit {
     int x;
     int y;
@@ -36,9 +32,10 @@ std::vector<std::vector<Lit>> frames_of_single_values(void (*routine)(), int16_t
                                                       const std::vector<int>& values) {
     Session session;
     std::vector<std::vector<Lit>> frames;
-    session.host.observe([&](uint64_t frame, const platform::host::Picture& picture) {
+    session.host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
         if (frame >= 2) {
-            const auto page = picture.adapter.pixels.page_view(picture.adapter.visible_page());
+            const auto& adapter = session.adapter();
+            const auto page = adapter.pixels.page_view(adapter.visible_page());
             std::vector<Lit> lit;
             for (size_t i = 0; i < page.size(); ++i)
                 if (page[i] != 0)

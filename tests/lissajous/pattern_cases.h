@@ -3,6 +3,8 @@
 // search.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
@@ -17,6 +19,12 @@
 
 namespace lissajous_test {
 
+// The names every figure test uses.
+using testpat::testing::BiosKey;
+using testpat::testing::EndReason;
+using testpat::testing::Session;
+namespace keys = testpat::testing::keys;
+
 struct PatternCase {
     const char* name;
     Pattern pattern;
@@ -30,6 +38,17 @@ inline std::string pattern_name(const PatternCase& c) {
     return c.name;
 }
 
+// Both patterns, each with every one of `cases`, as test parameters, and
+// their test names: the pattern's, then the case's.
+template <typename Cases>
+auto with_both_patterns(const Cases& cases) {
+    return ::testing::Combine(::testing::Values(kLinePattern, kPointPattern),
+                              ::testing::ValuesIn(cases));
+}
+inline constexpr auto pattern_and_case_name = [](const auto& test) {
+    return pattern_name(std::get<0>(test.param)) + "_" + std::get<1>(test.param).name;
+};
+
 // Test parameters print as their names.
 template <typename Case>
 requires requires(const Case& c) {
@@ -41,14 +60,6 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 inline bool blank(const Page& page) {
     return std::all_of(page.begin(), page.end(), [](uint8_t c) { return c == 0; });
-}
-
-// Keys one frame apart from `first`; returns the frame after the last.
-inline uint64_t type_keys(testpat::testing::Session& session, uint64_t first,
-                          const std::vector<testpat::testing::BiosKey>& keys) {
-    for (const auto key : keys)
-        session.host.type_at(first++, key);
-    return first;
 }
 
 // Two visits of `routine` in one run, as the menu makes them.

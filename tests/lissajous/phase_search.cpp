@@ -4,6 +4,8 @@
 #include <limits>
 #include <sstream>
 
+#include "support/image.h"
+
 namespace lissajous_test {
 
 namespace {
@@ -25,15 +27,7 @@ size_t differing_pixels(const Page& a, const Page& b) {
 
 std::string page_difference(const Page& shown, const Page& expected) {
     if (shown.size() != expected.size()) return "the page was not kept";
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] == expected[i]) continue;
-        std::ostringstream out;
-        out << differing_pixels(shown, expected) << " pixels differ, the first at (" << i % kWidth
-            << ", " << i / kWidth << "): colour " << int{shown[i]} << " where the figure has "
-            << int{expected[i]};
-        return out.str();
-    }
-    return "";
+    return testpat::testing::index_difference(expected, shown, kWidth);
 }
 
 PhaseSearch starting_phases(const std::vector<Drawn>& frames) {
@@ -56,21 +50,22 @@ PhaseSearch starting_phases(const std::vector<Drawn>& frames) {
     // Nothing fits: report the phase whose picture comes nearest the first
     // frame, or that the first frame fits but the later ones do not turn.
     size_t best = std::numeric_limits<size_t>::max();
+    Figure nearest = frames.front().figure;
     for (int p = 0; p < 512; ++p) {
         Figure figure = frames.front().figure;
         figure.p = p;
-        const Page expected = draw_figure(figure);
-        const size_t differ = differing_pixels(*frames.front().page, expected);
+        const size_t differ = differing_pixels(*frames.front().page, draw_figure(figure));
         if (differ >= best) continue;
         best = differ;
-        std::ostringstream out;
-        if (differ == 0)
-            out << "the first frame shows p " << p << " but the later frames do not follow";
-        else
-            out << "first frame, nearest at p " << p << ": "
-                << page_difference(*frames.front().page, expected);
-        search.mismatch = out.str();
+        nearest = figure;
     }
+    std::ostringstream out;
+    if (best == 0)
+        out << "the first frame shows p " << nearest.p << " but the later frames do not follow";
+    else
+        out << "first frame, nearest at p " << nearest.p << ": "
+            << page_difference(*frames.front().page, draw_figure(nearest));
+    search.mismatch = out.str();
     return search;
 }
 

@@ -27,7 +27,8 @@ struct PhaseSearch {
 
 PhaseSearch starting_phases(const std::vector<Drawn>& frames);
 
-// Where two pages differ, for a failure message; empty when equal.
+// Where two pages differ, for a failure message, both saved as pictures;
+// empty when equal.
 std::string page_difference(const Page& shown, const Page& expected);
 
 }  // namespace lissajous_test

@@ -12,10 +12,6 @@ namespace {
 
 using lissajous_test::PrintTo;  // parameters print by name
 
-using testpat::testing::EndReason;
-using testpat::testing::Session;
-namespace keys = testpat::testing::keys;
-
 class Phase : public ::testing::TestWithParam<PatternCase> {};
 
 // Two visits: the multiplier goes 1, -2, -1, 2 in the first and 1, -2 in the
@@ -25,12 +21,12 @@ TEST_P(Phase, EachDrawingRoutineResumesWhereItStopped) {
     const PatternCase& pattern = GetParam();
     Session session;
     FrameLog log(session);
-    type_keys(session, 8, {keys::kDown});
-    type_keys(session, 16, {keys::kUp});
-    type_keys(session, 24, {keys::kUp});
-    type_keys(session, 32, {keys::kEscape});
-    type_keys(session, 40, {keys::kDown});
-    type_keys(session, 48, {keys::kEscape});
+    session.host.type_at(8, keys::kDown);
+    session.host.type_at(16, keys::kUp);
+    session.host.type_at(24, keys::kUp);
+    session.host.type_at(32, keys::kEscape);
+    session.host.type_at(40, keys::kDown);
+    session.host.type_at(48, keys::kEscape);
     ASSERT_EQ(run_two_visits(session, pattern.routine).reason, EndReason::Returned);
     ASSERT_EQ(log.shots().size(), 48u);
 
@@ -51,10 +47,10 @@ TEST_P(Phase, SecondVisitStartsAtOneToOneStepThreeGreenOnBlack) {
     const PatternCase& pattern = GetParam();
     Session session;
     FrameLog log(session);
-    type_keys(session, 1,
-              {keys::kUp, keys::kRight, keys::kRight, keys::kPageUp, keys::kCtrlPageUp});
-    type_keys(session, 8, {keys::kEscape});
-    type_keys(session, 16, {keys::kEscape});
+    session.host.type_from(
+        1, {keys::kUp, keys::kRight, keys::kRight, keys::kPageUp, keys::kCtrlPageUp});
+    session.host.type_at(8, keys::kEscape);
+    session.host.type_at(16, keys::kEscape);
     ASSERT_EQ(run_two_visits(session, pattern.routine).reason, EndReason::Returned);
     ASSERT_EQ(log.shots().size(), 16u);
 
@@ -122,7 +118,7 @@ TEST(Phases, PatternsDoNotShareTheirPhase) {
     Session session;
     FrameLog log(session);
     for (uint64_t visit = 1; visit <= 4; ++visit)
-        type_keys(session, 10 * visit, {keys::kEscape});
+        session.host.type_at(10 * visit, keys::kEscape);
     ASSERT_EQ(session.run_routine(&both_patterns_twice).reason, EndReason::Returned);
     ASSERT_EQ(log.shots().size(), 40u);
 
@@ -148,7 +144,7 @@ TEST(Phases, EveryVisitOfManyStartsFromTheDefaults) {
         first_frames.push_back(frame);
         // 4 or 5 frames: the visit leaves with either page on show.
         const uint64_t last = frame + 3 + visit % 2;
-        type_keys(session, last - 2, {keys::kCtrlPageUp, keys::kPageUp, keys::kEscape});
+        session.host.type_from(last - 2, {keys::kCtrlPageUp, keys::kPageUp, keys::kEscape});
         frame = last + 1;
     }
     ASSERT_EQ(session.run_routine(&many_visits).reason, EndReason::Returned);

@@ -15,10 +15,6 @@ namespace {
 
 using lissajous_test::PrintTo;  // parameters print by name
 
-using testpat::testing::EndReason;
-using testpat::testing::Session;
-namespace keys = testpat::testing::keys;
-
 // Runs one pattern for a single frame; the table is built on entry.
 void visit_briefly(void (*routine)()) {
     Session session;

@@ -1,16 +1,17 @@
 // The two colour-bar charts: their pictures, and how any key ends them.
-#include <graphics.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "fresh_run.h"
 #include "graphics/graphics.h"
-#include "image.h"
 #include "mtable.h"
+#include "support/image.h"
+#include "support/reference_text.h"
+#include "support/session.h"
 #include "text_screen.h"
 
 namespace testpat::testing {
@@ -57,21 +58,13 @@ std::vector<Label> chart2_labels() {
     return labels;
 }
 
-// The labels' glyphs are the library's: drawn by the library alone on a
-// blank screen of its own, in white, at the labels' documented places.
+// The labels in white at their documented places, in the small font at
+// its own size as the font's strokes give it (support/reference_text.h).
 Image chart2_labels_alone() {
-    platform::vga::Adapter adapter;
-    platform::graphics::Graphics library(adapter);
-    library.register_driver(EGAVGA_driver);
-    library.register_font(small_font);
-    int16_t driver = VGA, mode = VGAHI;
-    library.initgraph(&driver, &mode, "");
-    library.settextstyle(SMALL_FONT, HORIZ_DIR, USER_CHAR_SIZE);
-    library.setusercharsize(3, 3, 3, 3);
-    library.setcolor(kWhite);
+    Image labels(640, 480);
     for (const Label& label : chart2_labels())
-        library.outtextxy(label.x, label.y, std::string(label.text).c_str());
-    return Image::visible(adapter);
+        labels = reference_text(std::move(labels), label.x, label.y, label.text, {}, kWhite);
+    return labels;
 }
 
 // Chart #2: the frame, the bars as they show after each has covered the
@@ -101,7 +94,7 @@ TEST(Chart1, Picture) {
     EXPECT_EQ(s.adapter().mode(), platform::vga::Mode::Graphics640x480);
     EXPECT_EQ(first_difference(chart1_picture(), Image::visible(s.adapter())), "");
     EXPECT_EQ(s.adapter().palette.get(0), platform::vga::Palette::kDefault[0]);
-    EXPECT_EQ(s.machine.graphics().counters().texts, 0u);
+    EXPECT_EQ(s.machine.graphics().counters.texts, 0u);
 }
 
 TEST(Chart2, Picture) {
@@ -110,7 +103,7 @@ TEST(Chart2, Picture) {
     const Image shown = Image::visible(s.adapter());
     EXPECT_EQ(first_difference(chart2_picture(), shown), "");
     EXPECT_EQ(s.adapter().palette.get(0), platform::vga::Palette::kDefault[0]);
-    EXPECT_EQ(s.machine.graphics().counters().texts, 18u);
+    EXPECT_EQ(s.machine.graphics().counters.texts, 18u);
 
     // Each label in the chart: white on black, its left edge at x and the
     // tops of its capitals at y; capitals stand 7 pixels above the baseline
@@ -147,14 +140,14 @@ TEST(Chart2, SecondVisitShowsTheSamePicture) {
     s.host.type_at(10, keys::character('x'));
     s.host.type_at(12, keys::kEnter);
     Image first(640, 480);
-    s.host.observe([&](uint64_t frame, const platform::host::Picture& picture) {
-        if (frame == 8) first = Image::visible(picture.adapter);
+    s.host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
+        if (frame == 8) first = Image::visible(s.adapter());
     });
-    EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);  // waiting in the second visit
+    EXPECT_EQ(s.run().reason, EndReason::PowerOff);  // waiting in the second visit
     const Image second = Image::visible(s.adapter());
     EXPECT_EQ(first_difference(chart2_picture(), first), "");
     EXPECT_EQ(first_difference(first, second), "");
-    EXPECT_EQ(s.machine.graphics().counters().initgraphs, 2u);
+    EXPECT_EQ(s.machine.graphics().counters.initgraphs, 2u);
 }
 
 TEST(Charts, AnyKeyEndsThem) {
@@ -188,7 +181,7 @@ TEST(Charts, TheMenuTakesWhatAnExtendedKeyLeaves) {
     for (const Case& c : cases) {
         Session s;
         s.host.type_from(1, {keys::kDown, keys::kDown, keys::kDown, keys::kEnter, c.key});
-        EXPECT_EQ(run_fresh(s).reason, c.reason) << c.name;
+        EXPECT_EQ(s.run().reason, c.reason) << c.name;
         if (c.reason != EndReason::PowerOff) continue;
         const TextScreen screen = TextScreen::of(s.adapter());
         if (c.selected < 0) {
@@ -209,16 +202,14 @@ TEST(Charts, AKeyTypedBeforeTheDrawingEndsTheChartOnceDrawn) {
     };
     for (const Case c : {Case{3, 18, 0}, Case{4, 18, 18}}) {
         Session s;
-        uint64_t frame = 1;
-        for (int n = 0; n < c.entry; ++n)
-            s.host.type_at(frame++, keys::kDown);
+        const uint64_t frame = s.host.type_from(1, std::vector(c.entry, keys::kDown));
         s.host.type_at(frame, keys::kEnter);
         s.host.type_at(frame, keys::character('x'));
-        EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);
+        EXPECT_EQ(s.run().reason, EndReason::PowerOff);
         EXPECT_EQ(
             first_difference(menu_screen(c.entry, kBlackOnBlack), TextScreen::of(s.adapter())), "");
-        EXPECT_EQ(s.machine.graphics().counters().fills, c.fills);
-        EXPECT_EQ(s.machine.graphics().counters().texts, c.texts);
+        EXPECT_EQ(s.machine.graphics().counters.fills, c.fills);
+        EXPECT_EQ(s.machine.graphics().counters.texts, c.texts);
     }
 }
 

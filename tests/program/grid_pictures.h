@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "image.h"
+#include "support/image.h"
 
 namespace testpat::testing {
 

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
+#include <string>
 #include <vector>
 
-#include "fresh_run.h"
 #include "grid_pictures.h"
-#include "image.h"
 #include "mtable.h"
+#include "support/image.h"
+#include "support/session.h"
 
 namespace testpat::testing {
 namespace {
@@ -33,11 +35,6 @@ const std::array<Grid, 2> kGrids = {{
     {"dot grid", dots, 6, dot_grid, 15, 0, 221},
 }};
 
-void type_keys(Session& s, uint64_t frame, const std::vector<BiosKey>& keys) {
-    for (const BiosKey key : keys)
-        s.host.type_at(frame++, key);
-}
-
 TEST(Grids, FirstPicture) {
     for (const Grid& grid : kGrids) {
         Session s;
@@ -50,19 +47,35 @@ TEST(Grids, FirstPicture) {
     }
 }
 
+// The dots as the program puts them on the screen: 13 rows of 17, the
+// first in the top left corner, 39 pixels apart both ways, none on the
+// right or the bottom edge.
 TEST(Grids, DotGridGeometry) {
-    const Image dots = dot_grid(15);
-    int count = 0, last_x = -1, last_y = -1;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (dots.at(x, y) != 0) {
+    Session s;
+    s.host.close_at(5);
+    EXPECT_EQ(s.run_routine(dots).reason, EndReason::PowerOff);
+    const Image shown = Image::visible(s.adapter());
+    int count = 0;
+    std::set<int> columns, rows;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.at(x, y) != 0) {
                 ++count;
-                last_x = std::max(last_x, x);
-                last_y = std::max(last_y, y);
+                columns.insert(x);
+                rows.insert(y);
             }
     EXPECT_EQ(count, 13 * 17);
-    EXPECT_EQ(last_x, 624);  // none on the right edge
-    EXPECT_EQ(last_y, 468);  // nor on the bottom one
+    EXPECT_EQ(columns.size(), 17u);
+    EXPECT_EQ(rows.size(), 13u);
+    for (const std::set<int>* lines : {&columns, &rows}) {
+        int expected = 0;
+        for (const int at : *lines) {
+            EXPECT_EQ(at, expected);
+            expected += 39;
+        }
+    }
+    EXPECT_EQ(*columns.rbegin(), 624);  // none on the right edge
+    EXPECT_EQ(*rows.rbegin(), 468);     // nor on the bottom one
 }
 
 // Up and Down step the line or dot colour, PgUp and PgDn the background,
@@ -96,7 +109,7 @@ TEST(Grids, ColourKeys) {
     for (const Grid& grid : kGrids) {
         for (const Case& c : cases) {
             Session s;
-            type_keys(s, 1, c.keys);
+            s.host.type_from(1, c.keys);
             s.host.close_at(c.keys.size() + 3);
             EXPECT_EQ(s.run_routine(grid.routine).reason, EndReason::PowerOff);
             const auto line = static_cast<uint8_t>((grid.first_colour + c.line_step) & 15);
@@ -117,10 +130,10 @@ TEST(Grids, EveryKeyRedrawsThePicture) {
             const std::vector<BiosKey> script = {keys::kUp,     keys::character('x'),
                                                  keys::kLeft,   keys::kCtrlPageDown,
                                                  keys::kPageUp, last};
-            type_keys(s, 1, script);
+            s.host.type_from(1, script);
             EXPECT_EQ(s.run_routine(grid.routine).reason, EndReason::Returned) << grid.name;
             EXPECT_EQ(s.adapter().mode(), platform::vga::Mode::Text80x25);
-            const auto& counters = s.machine.graphics().counters();
+            const auto& counters = s.machine.graphics().counters;
             const uint64_t pictures = 1 + script.size();
             EXPECT_EQ(counters.clears, pictures) << grid.name;
             EXPECT_EQ(counters.lines, pictures * grid.lines_per_picture) << grid.name;
@@ -132,13 +145,11 @@ TEST(Grids, EveryKeyRedrawsThePicture) {
 TEST(Grids, SecondVisitStartsFromTheFirstColours) {
     for (const Grid& grid : kGrids) {
         Session s;
-        uint64_t frame = 1;
-        for (int n = 0; n < grid.menu_entry; ++n)
-            s.host.type_at(frame++, keys::kDown);
+        uint64_t frame = s.host.type_from(1, std::vector(grid.menu_entry, keys::kDown));
         frame = s.host.type_from(
             frame, {keys::kEnter, keys::kUp, keys::kPageUp, keys::kEscape, keys::kEnter});
         s.host.close_at(frame + 3);
-        EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);
+        EXPECT_EQ(s.run().reason, EndReason::PowerOff);
         EXPECT_EQ(first_difference(grid.picture(grid.first_colour), Image::visible(s.adapter())),
                   "")
             << grid.name;
@@ -161,7 +172,7 @@ TEST(Grids, KeyFloods) {
         EXPECT_EQ(first_difference(grid.picture(line), Image::visible(s.adapter())), "")
             << grid.name;
         EXPECT_EQ(s.adapter().palette.get(0), Palette::kDefault[(0 - 15) & 15]) << grid.name;
-        EXPECT_EQ(s.machine.graphics().counters().clears, 1u + 30u) << grid.name;
+        EXPECT_EQ(s.machine.graphics().counters.clears, 1u + 30u) << grid.name;
     }
 }
 
@@ -193,23 +204,28 @@ TEST(Grids, EveryKeyCode) {
         }
 
         Session s;
-        type_keys(s, 1, script);
+        s.host.type_from(1, script);
         s.host.type_at(script.size() + 2, keys::kEscape);
         // The key typed at frame f is read in the pass that frame begins;
         // its picture is on the display from the next frame.
         int mismatches = 0;
-        uint64_t first_mismatch = 0;
-        s.host.observe([&](uint64_t frame, const platform::host::Picture& shown) {
+        std::string first_mismatch;
+        s.host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
             if (frame < 2 || frame > script.size() + 1) return;
             const auto [l, b] = colours[frame - 2];
-            if (Image::visible(shown.adapter) == pictures[l] &&
-                shown.adapter.palette.get(0) == Palette::kDefault[b])
-                return;
-            if (mismatches++ == 0) first_mismatch = frame;
+            const Image shown = Image::visible(s.adapter());
+            const uint8_t register0 = s.adapter().palette.get(0);
+            if (shown == pictures[l] && register0 == Palette::kDefault[b]) return;
+            if (mismatches++ > 0) return;
+            first_mismatch = "frame " + std::to_string(frame) + ": ";
+            if (shown == pictures[l])
+                first_mismatch += "background register " + std::to_string(register0);
+            else
+                first_mismatch += first_difference(pictures[l], shown);
         });
         EXPECT_EQ(s.run_routine(grid.routine).reason, EndReason::Returned) << grid.name;
-        EXPECT_EQ(mismatches, 0) << grid.name << ": first at frame " << first_mismatch;
-        EXPECT_EQ(s.machine.graphics().counters().clears, 1 + script.size() + 1) << grid.name;
+        EXPECT_EQ(mismatches, 0) << grid.name << ": first at " << first_mismatch;
+        EXPECT_EQ(s.machine.graphics().counters.clears, 1 + script.size() + 1) << grid.name;
     }
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fresh_run.h"
 #include "support/help_page.h"
+#include "support/image.h"
 #include "support/session.h"
 #include "text_screen.h"
 
@@ -23,16 +23,10 @@ TextScreen help_screen() {
     return screen;
 }
 
-void type_keys(Session& s, const std::vector<BiosKey>& keys) {
-    uint64_t frame = 1;
-    for (const BiosKey key : keys)
-        s.host.type_at(frame++, key);
-}
-
 TEST(HelpPage, ShowsItsEighteenLines) {
     Session s;
     s.host.type_from(1, {keys::kF1});
-    EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);  // still waiting on the page
+    EXPECT_EQ(s.run().reason, EndReason::PowerOff);  // still waiting on the page
     EXPECT_EQ(first_difference(help_screen(), TextScreen::of(s.adapter())), "");
     EXPECT_EQ(s.adapter().text.cursor_column(), 77);
     EXPECT_EQ(s.adapter().text.cursor_row(), 23);
@@ -64,8 +58,8 @@ TEST(HelpPage, AnyKeyLeavesItAndTheMenuTakesWhatIsLeft) {
     };
     for (const Case& c : cases) {
         Session s(StandardOutput::capture());
-        type_keys(s, c.keys);
-        EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff) << c.name;
+        s.host.type_from(1, c.keys);
+        EXPECT_EQ(s.run().reason, EndReason::PowerOff) << c.name;
         const std::string& out = s.machine.standard_output().captured();
         int drawings = 0;
         for (size_t at = out.find(kTitle); at != std::string::npos; at = out.find(kTitle, at + 1))
@@ -114,7 +108,7 @@ TEST(CtrlBreak, ChangesNothingAnywhere) {
         EndReason reason = EndReason::Returned;
         std::string output;
         TextScreen screen{0};
-        std::vector<uint8_t> pixels;
+        Image picture{0, 0};
         uint8_t background = 0;
         uint64_t clears = 0;
     };
@@ -126,13 +120,12 @@ TEST(CtrlBreak, ChangesNothingAnywhere) {
             if (with_break) s.host.ctrl_break_at(c.break_frame);
             s.host.close_at(20);
             Outcome o;
-            o.reason = run_fresh(s).reason;
+            o.reason = s.run().reason;
             o.output = s.machine.standard_output().captured();
             o.screen = TextScreen::of(s.adapter());
-            const auto page = s.adapter().pixels.page_view(s.adapter().visible_page());
-            o.pixels.assign(page.begin(), page.end());
+            o.picture = Image::visible(s.adapter());
             o.background = s.adapter().palette.get(0);
-            o.clears = s.machine.graphics().counters().clears;
+            o.clears = s.machine.graphics().counters.clears;
             return o;
         };
         const Outcome plain = run(false);
@@ -141,7 +134,7 @@ TEST(CtrlBreak, ChangesNothingAnywhere) {
         EXPECT_EQ(broken.reason, EndReason::PowerOff) << c.where;
         EXPECT_EQ(broken.output, plain.output) << c.where;
         EXPECT_EQ(first_difference(plain.screen, broken.screen), "") << c.where;
-        EXPECT_TRUE(broken.pixels == plain.pixels) << c.where;
+        EXPECT_EQ(first_difference(plain.picture, broken.picture), "") << c.where;
         EXPECT_EQ(broken.background, plain.background) << c.where;
         EXPECT_EQ(broken.clears, plain.clears) << c.where;
     }

@@ -49,11 +49,11 @@ struct Display {
     void watch(Session& s) {
         picture_on_frame.assign(1, 0);
         background_on_frame.assign(1, 0);
-        s.host.observe([this](uint64_t, const platform::host::Picture& shown) {
-            Image now = Image::visible(shown.adapter);
+        s.host.observe([this, &s](uint64_t, const platform::host::PresentRequest&) {
+            Image now = Image::visible(s.adapter());
             if (pictures.empty() || !(now == pictures.back())) pictures.push_back(std::move(now));
             picture_on_frame.push_back(pictures.size() - 1);
-            background_on_frame.push_back(shown.adapter.palette.get(0));
+            background_on_frame.push_back(s.adapter().palette.get(0));
         });
     }
     const Image& on(int frame) const { return pictures[picture_on_frame[frame]]; }
@@ -101,23 +101,39 @@ std::vector<Span> plain_cycle(int frames) {
 }
 
 TEST(HvTest, PassTable) {
-    // The table, read off its documented rows.
-    for (int pass : {1, 5, 9})
-        EXPECT_EQ(kind_after_pass(pass), Kind::Black) << pass;
-    for (int pass : {10, 20, 31, 41, 52})
-        EXPECT_EQ(kind_after_pass(pass), Kind::Dark) << pass;
-    for (int pass : {21, 30, 42, 51, 63})
-        EXPECT_EQ(kind_after_pass(pass), Kind::Bright) << pass;
-
     Session s;
     Display display;
     display.watch(s);
     s.host.close_at(130);
     EXPECT_EQ(s.run_routine(hvtest).reason, EndReason::PowerOff);
+
+    // The table's documented rows, each on the display from the frame after
+    // its pass: black until pass 10; the dark picture (green grid under a
+    // white frame on black) drawn at passes 10, 31, 52, ...; the bright one
+    // (blue lines and frame on white) at 21, 42, 63, ...
+    struct Row {
+        int pass;
+        Image picture;
+        uint8_t background;  // palette register 0
+    };
+    const Image black(640, 480), dark = crosshatch(2, 15), bright = crosshatch(1, 1);
+    const uint8_t kBlackRegister = 0x00, kWhiteRegister = 0x3f;
+    const std::vector<Row> rows = {
+        {1, black, kBlackRegister},   {5, black, kBlackRegister},   {9, black, kBlackRegister},
+        {10, dark, kBlackRegister},   {20, dark, kBlackRegister},   {31, dark, kBlackRegister},
+        {41, dark, kBlackRegister},   {52, dark, kBlackRegister},   {21, bright, kWhiteRegister},
+        {30, bright, kWhiteRegister}, {42, bright, kWhiteRegister}, {51, bright, kWhiteRegister},
+        {63, bright, kWhiteRegister},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(first_difference(row.picture, display.on(row.pass + 1)), "")
+            << "pass " << row.pass;
+        EXPECT_EQ(display.background_on_frame[row.pass + 1], row.background) << "pass " << row.pass;
+    }
     EXPECT_EQ(check(display, plain_cycle(129)), "");
     // One clear per picture drawn: the dark ones at passes 10, 31, 52, ...
     // and the bright ones at 21, 42, ... up to pass 129.
-    EXPECT_EQ(s.machine.graphics().counters().clears, 6u + 6u);
+    EXPECT_EQ(s.machine.graphics().counters.clears, 6u + 6u);
 }
 
 TEST(HvTest, KeysChangeTheColoursNotTheCycle) {
@@ -210,9 +226,7 @@ TEST(HvTest, EveryKeyCode) {
     Session s;
     Display display;
     display.watch(s);
-    uint64_t frame = 1;
-    for (const BiosKey key : script)
-        s.host.type_at(frame++, key);
+    const uint64_t frame = s.host.type_from(1, script);
     s.host.type_at(frame, keys::kEscape);
     EXPECT_EQ(s.run_routine(hvtest).reason, EndReason::Returned);
 
@@ -224,7 +238,12 @@ TEST(HvTest, EveryKeyCode) {
         if (kind == Kind::Dark)
             for (const Image& d : dark)
                 fits = fits || shown == d;
-        ASSERT_TRUE(fits) << "frame " << f;
+        // A dark picture that does not fit is compared with the one in the
+        // colour its first grid crossing shows.
+        const auto& expected = kind == Kind::Black    ? black
+                               : kind == Kind::Bright ? bright
+                                                      : dark[shown.at(40, 40) & 15];
+        ASSERT_TRUE(fits) << "frame " << f << ": " << first_difference(expected, shown);
         bool palette_colour = false;
         for (const uint8_t colour : Palette::kDefault)
             palette_colour = palette_colour || display.background_on_frame[f] == colour;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "fresh_run.h"
 #include "support/session.h"
 #include "text_screen.h"
 
@@ -49,7 +48,7 @@ void start_on_a_used_screen(Session& s) {
 TEST(Menu, StartUpScreen) {
     Session s;
     start_on_a_used_screen(s);
-    const RunResult result = run_fresh(s);  // no keys: the run stops at the first getch
+    const RunResult result = s.run();  // no keys: the run stops at the first getch
     EXPECT_EQ(result.reason, EndReason::PowerOff);
     EXPECT_EQ(kNotice.size(), 64u);
     // The first clear is in the colours found at start, yellow on blue
@@ -68,7 +67,7 @@ TEST(Menu, IsDrawnAfreshOnBlackWhenAPatternReturns) {
     Session s;
     s.host.type_from(1,
                      {keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::character('x')});
-    EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);
+    EXPECT_EQ(s.run().reason, EndReason::PowerOff);
     EXPECT_EQ(first_difference(menu_screen(3, kBlackOnBlack), TextScreen::of(s.adapter())), "");
     // The cursor is back to its normal shape, parked on a black-on-black cell.
     EXPECT_EQ(s.adapter().text.cursor_shape(), platform::vga::TextMemory::kNormalCursor);
@@ -103,10 +102,8 @@ TEST(Menu, KeysMoveTheHighlightWithWrapAround) {
     };
     for (const Case& c : cases) {
         Session s;
-        uint64_t frame = 1;
-        for (const BiosKey key : c.keys)
-            s.host.type_at(frame++, key);
-        EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff) << c.name;
+        s.host.type_from(1, c.keys);
+        EXPECT_EQ(s.run().reason, EndReason::PowerOff) << c.name;
         EXPECT_EQ(highlighted_entry(s.adapter()), c.selected) << c.name;
     }
 }
@@ -130,16 +127,14 @@ TEST(Menu, EveryOtherKeyCode) {
         }
     }
     Session s;
-    uint64_t frame = 1;
-    for (const BiosKey key : script)
-        s.host.type_at(frame++, key);
+    const uint64_t frame = s.host.type_from(1, script);
     s.host.type_at(frame, keys::kEscape);
     // The menu acts on the key typed at frame f before the next frame.
     std::vector<int> shown(script.size() + 2, -2);
-    s.host.observe([&](uint64_t f, const platform::host::Picture& picture) {
-        if (f < shown.size()) shown[f] = highlighted_entry(picture.adapter);
+    s.host.observe([&](uint64_t f, const platform::host::PresentRequest&) {
+        if (f < shown.size()) shown[f] = highlighted_entry(s.adapter());
     });
-    EXPECT_EQ(run_fresh(s).reason, EndReason::Returned);
+    EXPECT_EQ(s.run().reason, EndReason::Returned);
     for (size_t n = 0; n < script.size(); ++n)
         ASSERT_EQ(shown[n + 2], selected[n]) << "after key " << n;
 }
@@ -148,7 +143,7 @@ TEST(Menu, KeyFlood) {
     Session s;
     for (int n = 0; n < 40; ++n)
         s.host.type_at(1, keys::kDown);
-    EXPECT_EQ(run_fresh(s).reason, EndReason::PowerOff);
+    EXPECT_EQ(s.run().reason, EndReason::PowerOff);
     EXPECT_EQ(highlighted_entry(s.adapter()), 15 % 8);  // the keyboard keeps fifteen
 }
 
@@ -174,10 +169,8 @@ TEST(Menu, StandardOutputBytesWhenRedirected) {
     };
     for (const Case& c : cases) {
         Session s(StandardOutput::capture());
-        uint64_t frame = 1;
-        for (const BiosKey key : c.keys)
-            s.host.type_at(frame++, key);
-        const RunResult result = run_fresh(s);
+        s.host.type_from(1, c.keys);
+        const RunResult result = s.run();
         EXPECT_EQ(result.reason, EndReason::Returned) << c.name;
         std::string expected = "\033[s";
         for (int n = 0; n < c.drawings; ++n)
@@ -190,7 +183,7 @@ TEST(Menu, StandardOutputBytesWhenRedirected) {
 TEST(Menu, RedirectedOutputLeavesOnlyTheEntriesOnTheScreen) {
     Session s(StandardOutput::capture());
     s.host.type_from(1, {keys::kDown});
-    run_fresh(s);
+    s.run();
     EXPECT_EQ(first_difference(menu_screen(1, kLightGrey, false), TextScreen::of(s.adapter())), "");
 }
 
@@ -199,7 +192,7 @@ TEST(Menu, LeavesABlankLightGreyScreenWithTheCursorHome) {
         Session s;
         start_on_a_used_screen(s);
         s.host.type_from(1, {keys::kDown, keys::kUp, key});
-        const RunResult result = run_fresh(s);
+        const RunResult result = s.run();
         EXPECT_EQ(result.reason, EndReason::Returned);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(first_difference(TextScreen(kLightGrey), TextScreen::of(s.adapter())), "");

@@ -59,8 +59,8 @@ void run_episodes(uint64_t seed, uint64_t key_target) {
     while (stats.keys < key_target) {
         Session session;
         ProgramInvariants invariants;
-        session.host.observe([&](uint64_t frame, const platform::host::Picture& shown) {
-            invariants.check(frame, shown);
+        session.host.observe([&](uint64_t frame, const platform::host::PresentRequest&) {
+            invariants.check(frame, session.adapter());
         });
         std::vector<uint64_t> key_frames;
         auto type = [&](uint64_t at, BiosKey key) {
@@ -114,7 +114,7 @@ void run_episodes(uint64_t seed, uint64_t key_target) {
         ASSERT_TRUE(invariants.violations().empty())
             << "seed " << seed << " episode " << stats.episodes << ": "
             << invariants.violations().front();
-        ASSERT_LE(session.machine.keyboard().buffered(), platform::console::Keyboard::kCapacity);
+        ASSERT_LE(session.machine.keyboard().buffered(), 15);  // the BIOS buffer's size
     }
     ::testing::Test::RecordProperty("keys", std::to_string(stats.keys));
     ::testing::Test::RecordProperty("episodes", std::to_string(stats.episodes));

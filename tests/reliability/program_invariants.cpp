@@ -33,12 +33,11 @@ void ProgramInvariants::violated(uint64_t frame, const std::string& what) {
         violations_.push_back("frame " + std::to_string(frame) + ": " + what);
 }
 
-void ProgramInvariants::check(uint64_t frame, const platform::host::Picture& shown) {
+void ProgramInvariants::check(uint64_t frame, const Adapter& adapter) {
     if (main_sel < 0 || main_sel > 7) violated(frame, "main_sel " + std::to_string(main_sel));
     if (scolor < 0 || scolor > 15) violated(frame, "scolor " + std::to_string(scolor));
     if (bkcolor < 0 || bkcolor > 15) violated(frame, "bkcolor " + std::to_string(bkcolor));
 
-    const Adapter& adapter = shown.adapter;
     const uint8_t background = adapter.palette.get(0);
     if (std::find(Palette::kDefault.begin(), Palette::kDefault.end(), background) ==
         Palette::kDefault.end())

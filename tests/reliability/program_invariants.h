@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "vga/adapter.h"
 
 namespace testpat::testing {
 
 class ProgramInvariants {
   public:
     // Looks at the program's state and the picture shown at one frame.
-    void check(uint64_t frame, const platform::host::Picture& shown);
+    void check(uint64_t frame, const platform::vga::Adapter& adapter);
     const std::vector<std::string>& violations() const { return violations_; }
 
   private:

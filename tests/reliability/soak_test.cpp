@@ -52,14 +52,14 @@ TEST(Soak, TenThousandVisitsStartFromTheDefaultsWithFlatMemory) {
     int mismatches = 0, checked = 0;
     long resident_early = 0;
     int visits_seen = 0;
-    session.host.observe([&](uint64_t at, const platform::host::Picture& shown) {
+    session.host.observe([&](uint64_t at, const platform::host::PresentRequest&) {
         const auto visit = first_picture_frame.find(at);
         if (visit == first_picture_frame.end()) return;
         ++visits_seen;
         if (visits_seen == 1000) resident_early = resident_bytes();
         const int entry = visit->second;
         if (entry <= 2) return;  // the figures keep their phase from visit to visit
-        const uint64_t hash = picture_hash(shown.adapter);
+        const uint64_t hash = picture_hash(session.adapter());
         if (first_visit_picture[entry] == 0) {
             first_visit_picture[entry] = hash;
         } else {
@@ -72,7 +72,7 @@ TEST(Soak, TenThousandVisitsStartFromTheDefaultsWithFlatMemory) {
 
     EXPECT_EQ(result.reason, EndReason::Returned);
     EXPECT_EQ(visits_seen, kVisits);
-    EXPECT_EQ(session.machine.graphics().counters().initgraphs, static_cast<uint64_t>(kVisits));
+    EXPECT_EQ(session.machine.graphics().counters.initgraphs, static_cast<uint64_t>(kVisits));
     EXPECT_GT(checked, kVisits / 2);
     EXPECT_EQ(mismatches, 0);
     EXPECT_LT(resident_late - resident_early, 1L << 20) << "resident memory grew";

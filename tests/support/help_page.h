@@ -29,11 +29,11 @@ inline constexpr std::array<HelpLine, 18> kHelpLines = {{
     {3, 14, 15, "Color Bars #1 shows the combinations of Red, Green, and Blue."},
     {3, 15, 15, "Color Bars #2 shows the standard 4 bit VGA color pallette."},
     {3, 17, 15, "Crosshatch and Dot Patterns show how well the monitor is converged."},
-    {5, 18, 14, "PgUp and PgDn change the color of grid lines or dots."},
-    {5, 19, 14, "Ctl<PgUp> and Ctl<PgDn> change the color of the background."},
+    {5, 18, 14, "<Up Arrow> and <Dn Arrow> change the color of grid lines or dots."},
+    {5, 19, 14, "PgUp and PgDn change the color of the background."},
     {3, 21, 15, "HV Test challenges the HV Regulation by changing the beam current."},
-    {5, 22, 14, "PgUp and PgDn change the color of the grid lines."},
-    {5, 23, 14, "Ctl<PgUp> and Ctl<PgDn> change the color of the background."},
+    {5, 22, 14, "<Up Arrow> and <Dn Arrow> change the color of the grid lines."},
+    {5, 23, 14, "PgUp and PgDn change the color of the background."},
 }};
 
 }  // namespace testpat::testing

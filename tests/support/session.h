@@ -49,6 +49,16 @@ class Session {
     const platform::vga::Adapter& adapter() const { return machine.adapter(); }
 };
 
+// A session whose machine takes the platform calls the test itself makes,
+// outside a run: a library or console test calls them as the program does.
+class ActiveSession : public Session {
+  public:
+    using Session::Session;
+
+  private:
+    platform::runtime::ActiveMachine active_{machine};
+};
+
 // The colour index of a pixel of the visible page.
 uint8_t visible_pixel(const platform::vga::Adapter& adapter, int x, int y);
 

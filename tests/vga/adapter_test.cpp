@@ -4,27 +4,38 @@
 
 #include <array>
 
+#include "support/palette_colours.h"
+
 namespace {
 
 using namespace platform::vga;
 
 TEST(Palette, DefaultColoursAreTheSixteenColourSet) {
-    // The standard 16-colour palette, as a monitor shows it.
-    constexpr std::array<Rgb, 16> expected = {
-        0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff};
     Palette palette;
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(palette.rgb(i), expected[i]) << "colour " << i;
+        EXPECT_EQ(palette.rgb(i), testpat::testing::kPaletteRgb[i]) << "colour " << i;
 }
 
+// All 64 colours a palette register can hold, as a monitor shows them:
+// bits 0-2 give blue, green and red at two thirds (aa), bits 3-5 the same
+// at one third (55), added.
 TEST(Palette, EgaColourBitsGiveTwoThirdsAndOneThird) {
+    constexpr std::array<Rgb, 64> kShown = {
+        0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaaaa00, 0xaaaaaa,  // 0x00
+        0x000055, 0x0000ff, 0x00aa55, 0x00aaff, 0xaa0055, 0xaa00ff, 0xaaaa55, 0xaaaaff,  // 0x08
+        0x005500, 0x0055aa, 0x00ff00, 0x00ffaa, 0xaa5500, 0xaa55aa, 0xaaff00, 0xaaffaa,  // 0x10
+        0x005555, 0x0055ff, 0x00ff55, 0x00ffff, 0xaa5555, 0xaa55ff, 0xaaff55, 0xaaffff,  // 0x18
+        0x550000, 0x5500aa, 0x55aa00, 0x55aaaa, 0xff0000, 0xff00aa, 0xffaa00, 0xffaaaa,  // 0x20
+        0x550055, 0x5500ff, 0x55aa55, 0x55aaff, 0xff0055, 0xff00ff, 0xffaa55, 0xffaaff,  // 0x28
+        0x555500, 0x5555aa, 0x55ff00, 0x55ffaa, 0xff5500, 0xff55aa, 0xffff00, 0xffffaa,  // 0x30
+        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,  // 0x38
+    };
+    Palette palette;
     for (int ega = 0; ega < 64; ++ega) {
-        auto level = [ega](int primary, int secondary) {
-            return ((ega >> primary) & 1) * 0xaa + ((ega >> secondary) & 1) * 0x55;
-        };
-        const Rgb expected = static_cast<Rgb>(level(2, 5) << 16 | level(1, 4) << 8 | level(0, 3));
-        EXPECT_EQ(Palette::ega_rgb(static_cast<uint8_t>(ega)), expected) << ega;
+        EXPECT_EQ(Palette::ega_rgb(static_cast<uint8_t>(ega)), kShown[ega]) << ega;
+        // Through a register, as scan-out looks it up.
+        palette.set(ega % 16, static_cast<uint8_t>(ega));
+        EXPECT_EQ(palette.rgb(ega % 16), kShown[ega]) << ega;
     }
 }
 

@@ -4,11 +4,15 @@
 
 #include <set>
 
+#include "support/palette_colours.h"
+
 namespace {
 
 using namespace platform::vga;
 
-constexpr Rgb kBlack = 0x000000, kGreen = 0x00aa00, kGrey = 0xaaaaaa, kYellow = 0xffff55;
+using testpat::testing::kPaletteRgb;
+constexpr Rgb kBlack = kPaletteRgb[0], kGreen = kPaletteRgb[2], kGrey = kPaletteRgb[7],
+              kYellow = kPaletteRgb[14];
 
 // Colours found in the 9x16 cell at text column, row (from 0).
 std::set<Rgb> cell_colours(const Frame& frame, int column, int row, int line_from = 0,

@@ -10,14 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/standard_output.h"
-#include "host/headless/headless_host.h"
 #include "key_script.h"
 #include "png_file.h"
-#include "program_run.h"
-#include "runtime/machine.h"
-#include "runtime/run.h"
-#include "vga/scanout.h"
+#include "screen_render.h"
 
 namespace {
 
@@ -55,26 +50,12 @@ int main(int argc, char** argv) {
     std::string error;
     const auto keys = testpat::tools::parse_key_script(script, 1, error);
     if (!keys) return usage(error.c_str());
-
-    platform::host::HeadlessHost host;
-    for (const auto& scripted : *keys)
-        host.type_at(scripted.frame, scripted.key);
-    platform::vga::Frame picture;
-    host.observe([&](uint64_t frame, const platform::host::Picture& shown) {
-        if (frame == at_frame) platform::vga::scan_out(shown.adapter, shown.blink, picture);
-    });
-    host.set_frame_limit(at_frame);
-    host.close_when_script_ends(false);
-    // As started from a terminal: standard output is the console.
-    platform::runtime::Machine machine(host, platform::console::StandardOutput::console());
-    testpat::harness::run_testpat(machine);
-
-    if (picture.pixels.empty()) {
-        std::fprintf(stderr, "testpat-snapshot: the program ended before frame %llu\n",
-                     static_cast<unsigned long long>(at_frame));
+    const auto picture = testpat::tools::render_screen(*keys, at_frame, error);
+    if (!picture) {
+        std::fprintf(stderr, "testpat-snapshot: %s\n", error.c_str());
         return 1;
     }
-    if (!testpat::tools::write_png(out, picture, error)) {
+    if (!testpat::tools::write_png(out, *picture, error)) {
         std::fprintf(stderr, "testpat-snapshot: %s: %s\n", out.c_str(), error.c_str());
         return 1;
     }

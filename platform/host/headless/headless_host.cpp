@@ -15,7 +15,7 @@ void HeadlessHost::type_at(uint64_t frame, console::BiosKey key) {
     schedule({Event::Kind::Key, frame, key});
 }
 
-uint64_t HeadlessHost::type_from(uint64_t frame, std::initializer_list<console::BiosKey> keys) {
+uint64_t HeadlessHost::type_from(uint64_t frame, std::span<const console::BiosKey> keys) {
     for (const auto key : keys)
         type_at(frame++, key);
     return frame;
@@ -32,18 +32,18 @@ void HeadlessHost::sleep_until(TimePoint t) {
     now_ = std::max(now_, t);
 }
 
-void HeadlessHost::next_vblank(const Picture& picture) {
-    now_ = picture.adapter.retrace.next_vblank_after(now_);
+void HeadlessHost::next_vblank(const PresentRequest& frame) {
+    now_ = frame.blanks.next_after(now_);
     ++frame_;
-    if (picture.changed) {
+    if (frame.changed) {
         ++new_pictures_;
-        if (keep_last_frame_) vga::scan_out(picture.adapter, picture.blink, last_frame_);
+        if (keep_last_frame_) frame.scan_into(last_frame_);
     }
-    if (observer_) observer_(frame_, picture);
+    if (observer_) observer_(frame_, frame);
 }
 
-TimePoint HeadlessHost::present_at_vblank(const Picture& picture) {
-    next_vblank(picture);
+TimePoint HeadlessHost::present_at_vblank(const PresentRequest& frame) {
+    next_vblank(frame);
     return now_;
 }
 
@@ -76,16 +76,16 @@ void HeadlessHost::poll_events(EventSink& sink) {
     deliver_due(sink);
 }
 
-void HeadlessHost::wait_events(const Picture& picture, EventSink& sink,
+void HeadlessHost::wait_events(const PresentRequest& frame, EventSink& sink,
                                std::optional<TimePoint> wake_at) {
-    Picture shown = picture;
+    PresentRequest shown = frame;
     for (;;) {
         if (deliver_due(sink)) return;
         if (script_.empty() && close_when_script_ends_) {
             sink.on_close();  // no key will ever come: the script is over
             return;
         }
-        const TimePoint vblank = picture.adapter.retrace.next_vblank_after(now_);
+        const TimePoint vblank = frame.blanks.next_after(now_);
         if (wake_at && *wake_at < vblank) {
             now_ = std::max(now_, *wake_at);
             return;

@@ -14,22 +14,25 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <span>
 
 #include "host/host.h"
-#include "vga/scanout.h"
 
 namespace platform::host {
 
 class HeadlessHost final : public Host {
   public:
-    // Called at every vertical blank with the frame number and the picture
+    // Called at every vertical blank with the frame number and the frame
     // then on the display.
-    using Observer = std::function<void(uint64_t frame, const Picture& picture)>;
+    using Observer = std::function<void(uint64_t frame, const PresentRequest& shown)>;
 
     void type_at(uint64_t frame, console::BiosKey key);
     // Keys one frame apart, the first at `frame`; returns the frame after
     // the last.
-    uint64_t type_from(uint64_t frame, std::initializer_list<console::BiosKey> keys);
+    uint64_t type_from(uint64_t frame, std::span<const console::BiosKey> keys);
+    uint64_t type_from(uint64_t frame, std::initializer_list<console::BiosKey> keys) {
+        return type_from(frame, std::span(keys.begin(), keys.size()));
+    }
     void ctrl_break_at(uint64_t frame);
     void close_at(uint64_t frame);
     void set_frame_limit(uint64_t frames) { frame_limit_ = frames; }
@@ -37,7 +40,8 @@ class HeadlessHost final : public Host {
     // the script will never type (the default), or only at the frame limit.
     void close_when_script_ends(bool close) { close_when_script_ends_ = close; }
     void observe(Observer observer) { observer_ = std::move(observer); }
-    // Keep the RGB picture of the latest changed presentation in last_frame().
+    // Keep the RGB picture of the latest changed presentation in last_frame(),
+    // scanned as the SDL host scans it.
     void keep_last_frame(bool keep) { keep_last_frame_ = keep; }
 
     uint64_t frame() const { return frame_; }
@@ -47,9 +51,9 @@ class HeadlessHost final : public Host {
 
     TimePoint now() override { return now_; }
     void sleep_until(TimePoint t) override;
-    TimePoint present_at_vblank(const Picture& picture) override;
+    TimePoint present_at_vblank(const PresentRequest& frame) override;
     void poll_events(EventSink& sink) override;
-    void wait_events(const Picture& picture, EventSink& sink,
+    void wait_events(const PresentRequest& frame, EventSink& sink,
                      std::optional<TimePoint> wake_at) override;
 
   private:
@@ -60,7 +64,7 @@ class HeadlessHost final : public Host {
     };
 
     void schedule(Event event);
-    void next_vblank(const Picture& picture);
+    void next_vblank(const PresentRequest& frame);
     bool deliver_due(EventSink& sink);
 
     TimePoint now_{};

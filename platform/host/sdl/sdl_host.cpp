@@ -26,8 +26,11 @@ namespace {
 constexpr std::chrono::milliseconds kHiddenCheck{100};
 }  // namespace
 
-SdlHost::SdlHost()
-    : pacer_(screen_.can_pace()), frames_(screen_.window()), wake_event_(SDL_RegisterEvents(1)) {
+SdlHost::SdlHost(const HostOptions& options, vga_modes::DesktopWatcher* watcher)
+    : screen_(options, watcher),
+      pacer_(screen_.can_pace()),
+      frames_(screen_.window()),
+      wake_event_(SDL_RegisterEvents(1)) {
     follow_pacing();
 }
 
@@ -48,13 +51,13 @@ void SdlHost::sleep_until(TimePoint t) {
     }
 }
 
-bool SdlHost::draw(const Picture& picture) {
-    if (screen_.draw(picture)) return true;
+bool SdlHost::draw(const PresentRequest& frame) {
+    if (screen_.draw(frame)) return true;
     // A lost renderer is made anew once; a display that cannot be drawn on
     // is gone.
     if (screen_.reset_renderer()) {
         follow_pacing();
-        if (screen_.draw(picture)) return true;
+        if (screen_.draw(frame)) return true;
     }
     display_lost(SDL_GetError());
     return false;
@@ -71,15 +74,15 @@ bool SdlHost::deliver_display_lost(EventSink& sink) {
     return true;
 }
 
-TimePoint SdlHost::present_at_vblank(const Picture& picture) {
-    const vga::RetraceClock& retrace = picture.adapter.retrace;
-    const bool fresh = picture.changed || needs_present_ || !screen_.holds_picture();
+TimePoint SdlHost::present_at_vblank(const PresentRequest& frame) {
+    const BlankSchedule& blanks = frame.blanks;
+    const bool fresh = frame.changed || needs_present_ || !screen_.holds_picture();
 
     if (pacer_.window_hidden()) {
         // No one can see it: the clock paces, and nothing is drawn until
         // the window is shown again; a change made meanwhile is drawn then.
-        if (picture.changed) screen_.forget_picture();
-        const TimePoint vblank = retrace.next_vblank_after(now());
+        if (frame.changed) screen_.forget_picture();
+        const TimePoint vblank = blanks.next_after(now());
         sleep_until(vblank);
         if (frames_.asks_again()) shown_again();
         return vblank;
@@ -88,7 +91,7 @@ TimePoint SdlHost::present_at_vblank(const Picture& picture) {
     if (pacer_.display_paces()) {
         // Presented every frame, changed or not: the present is what waits
         // for the display's blank.
-        if (!draw(picture)) return retrace.next_vblank_after(now());
+        if (!draw(frame)) return blanks.next_after(now());
         frames_.before_present();
         const TimePoint start = now();
         screen_.present();
@@ -100,18 +103,18 @@ TimePoint SdlHost::present_at_vblank(const Picture& picture) {
             follow_pacing();
             return end;
         }
-        const vga::Duration period = screen_.refresh_period(retrace.frame_period());
-        if (pacer_.returned_at_vblank(retrace.last_known_vblank(), start, end, period)) return end;
+        const Duration period = screen_.refresh_period(blanks.period);
+        if (pacer_.returned_at_vblank(blanks.last, start, end, period)) return end;
         follow_pacing();
-        const TimePoint vblank = retrace.next_vblank_after(end);
+        const TimePoint vblank = blanks.next_after(end);
         sleep_until(vblank);
         return vblank;
     }
 
     // The clock paces: the picture goes up at the clock's blank, and an
     // unchanged one stays as it is.
-    const TimePoint vblank = retrace.next_vblank_after(now());
-    const bool drawn = fresh && draw(picture);
+    const TimePoint vblank = blanks.next_after(now());
+    const bool drawn = fresh && draw(frame);
     sleep_until(vblank);
     if (drawn) {
         screen_.present();
@@ -127,11 +130,11 @@ void SdlHost::poll_events(EventSink& sink) {
     deliver_display_lost(sink);
 }
 
-void SdlHost::wait_events(const Picture& picture, EventSink& sink,
+void SdlHost::wait_events(const PresentRequest& frame, EventSink& sink,
                           std::optional<TimePoint> wake_at) {
     // After the first drawing only an expose or a lost texture draws again.
-    Picture shown = picture;
-    bool show = picture.changed || needs_present_ || !screen_.holds_picture();
+    PresentRequest shown = frame;
+    bool show = frame.changed || needs_present_ || !screen_.holds_picture();
     for (;;) {
         if (pacer_.window_hidden() && frames_.asks_again()) shown_again();
         if ((show || needs_present_) && !pacer_.window_hidden() && draw(shown)) {
@@ -233,6 +236,10 @@ bool SdlHost::handle_key(const SDL_KeyboardEvent& key, EventSink& sink) {
         case KeyMeaning::Kind::NextDisplay:
             if (!screen_.move_to_next_display()) display_lost(SDL_GetError());
             break;
+        case KeyMeaning::Kind::NextPresentation:
+            screen_.next_presentation();
+            needs_present_ = true;
+            return false;
     }
     trust_display();
     needs_present_ = true;

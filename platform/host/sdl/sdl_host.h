@@ -12,7 +12,8 @@
 // Nothing spins: waiting is sleeping, in the kernel or in SDL's event wait.
 //
 // Input: keys become BIOS words (key_translation.h); closing the window is
-// the power switch; Alt+Enter and Alt+Shift+Enter are the host's own.
+// the power switch; Alt+Enter, Alt+Shift+Enter and Alt+S are the host's own
+// (host/key_meaning.h).
 #pragma once
 
 #include <SDL.h>
@@ -22,6 +23,7 @@
 
 #include "host/host.h"
 #include "host/sdl/compositor_frames.h"
+#include "host/sdl/host_options.h"
 #include "host/sdl/present_pacer.h"
 #include "host/sdl/sdl_screen.h"
 
@@ -29,14 +31,15 @@ namespace platform::host::sdl {
 
 class SdlHost final : public Host {
   public:
-    // Throws DisplayUnavailable when no display can be opened.
-    SdlHost();
+    // Throws DisplayUnavailable when no display can be opened. `watcher`
+    // gives the desktop's mode back after the VGA's (see SdlScreen).
+    explicit SdlHost(const HostOptions& options, vga_modes::DesktopWatcher* watcher = nullptr);
 
     TimePoint now() override;
     void sleep_until(TimePoint t) override;
-    TimePoint present_at_vblank(const Picture& picture) override;
+    TimePoint present_at_vblank(const PresentRequest& frame) override;
     void poll_events(EventSink& sink) override;
-    void wait_events(const Picture& picture, EventSink& sink,
+    void wait_events(const PresentRequest& frame, EventSink& sink,
                      std::optional<TimePoint> wake_at) override;
     void wake() override;
 
@@ -47,7 +50,7 @@ class SdlHost final : public Host {
     void handle_window(const SDL_WindowEvent& window, EventSink& sink, bool& for_program);
     bool deliver_display_lost(EventSink& sink);
 
-    bool draw(const Picture& picture);
+    bool draw(const PresentRequest& frame);
     // The renderer waits for vertical blanks exactly when the display paces.
     void follow_pacing() { screen_.set_vsync(pacer_.display_paces()); }
     void trust_display() {

@@ -5,7 +5,6 @@
 
 #include "host/sdl/video_drivers.h"
 #include "host/sdl/wayland_probe.h"
-#include "vga/scanout.h"
 
 namespace platform::host::sdl {
 
@@ -68,20 +67,37 @@ SdlScreen::Video::~Video() {
     SDL_Quit();
 }
 
-SdlScreen::SdlScreen() {
+SdlScreen::SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher)
+    : presentation_(options.presentation), full_screen_(!options.start_in_window) {
+    const int displays = SDL_GetNumVideoDisplays();
+    if (displays < 1) throw DisplayUnavailable("cannot open a display: " + sdl_error());
+    const int display = options.display;
+    if (display >= displays)
+        throw DisplayUnavailable("there is no display " + std::to_string(display + 1) + " (" +
+                                 std::to_string(displays) +
+                                 (displays == 1 ? " is connected)" : " are connected)"));
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+    if (SDL_GetDisplayBounds(display, &bounds) != 0)
         throw DisplayUnavailable("cannot open a display: " + sdl_error());
     SDL_DisplayMode mode{};
-    refresh_rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+    refresh_rate_ = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     // Made for OpenGL from the start where the accelerated renderer will be
     // used, so SDL does not put up a second window for it.
-    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                         SDL_WINDOW_ALLOW_HIGHDPI | (refresh_rate_ > 0 ? SDL_WINDOW_OPENGL : 0);
-    window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (refresh_rate_ > 0 ? SDL_WINDOW_OPENGL : 0);
+    SDL_Rect at = bounds;
+    if (full_screen_) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    } else {
+        SDL_Rect usable = bounds;
+        SDL_GetDisplayUsableBounds(display, &usable);
+        const Size size = window_size_on({usable.w, usable.h}, std::nullopt);
+        flags |= SDL_WINDOW_RESIZABLE;
+        at = {static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+              static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), size.width, size.height};
+    }
+    window_ = SDL_CreateWindow("testpat", at.x, at.y, at.w, at.h, flags);
     if (window_ == nullptr && (flags & SDL_WINDOW_OPENGL))
-        window_ = SDL_CreateWindow("testpat", bounds.x, bounds.y, bounds.w, bounds.h,
-                                   flags & ~SDL_WINDOW_OPENGL);
+        window_ = SDL_CreateWindow("testpat", at.x, at.y, at.w, at.h, flags & ~SDL_WINDOW_OPENGL);
     if (window_ == nullptr) throw DisplayUnavailable("cannot open a window: " + sdl_error());
     if (!create_renderer()) {
         const std::string reason = sdl_error();
@@ -89,7 +105,9 @@ SdlScreen::SdlScreen() {
         throw DisplayUnavailable("cannot draw on the display: " + reason);
     }
     guard_.emplace(window_);
-    SDL_ShowCursor(SDL_DISABLE);
+    if (options.vga_modes) vga_modes_ = vga_modes::make_vga_modes(window_, watcher);
+    // The pointer would stand in the picture; a window keeps it.
+    if (full_screen_) SDL_ShowCursor(SDL_DISABLE);
     // Keys are read by position; no input method may take them.
     SDL_StopTextInput();
 }
@@ -154,32 +172,62 @@ bool SdlScreen::make_texture(int width, int height) {
     return true;
 }
 
-bool SdlScreen::draw(const Picture& picture) {
-    const vga::Mode mode = picture.adapter.mode();
-    const vga::ModeTiming timing = vga::timing(mode);
-    if (!make_texture(timing.width, timing.height)) return false;
-    if (picture.changed || !holds_picture_ || held_mode_ != mode) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-        vga::scan_out(picture.adapter, picture.blink, static_cast<vga::Rgb*>(pixels),
-                      pitch / static_cast<int>(sizeof(vga::Rgb)));
-        SDL_UnlockTexture(texture_);
-        held_mode_ = mode;
-        holds_picture_ = true;
+// The texture holds the picture already scaled to its place, so the
+// renderer copies it pixel for pixel: how it is sampled is the scaler's,
+// the same on every renderer.
+bool SdlScreen::draw(const PresentRequest& frame) {
+    const vga::Mode mode = frame.shape.mode;
+    // A new mode, full screen or not, or another display: the display's
+    // signal follows, and the window with it.
+    if (vga_modes_ && vga_modes_->show(full_screen_ ? std::optional(mode) : std::nullopt) &&
+        !window_moved())
+        return false;
+    Size output;
+    if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return false;
+    const Placement placement = place(output, frame.shape);
+    const Rect to = placement.destination;
+    if (to.width > 0 && to.height > 0) {
+        if (!make_texture(to.width, to.height)) return false;
+        if (frame.changed || !holds_picture_ || held_shape_ != frame.shape ||
+            held_placement_ != placement) {
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+            scaler_.draw(frame, placement, static_cast<Rgb*>(pixels),
+                         pitch / static_cast<int>(sizeof(Rgb)));
+            SDL_UnlockTexture(texture_);
+            held_shape_ = frame.shape;
+            held_placement_ = placement;
+            holds_picture_ = true;
+        }
     }
-    return draw_held_picture();
-}
-
-bool SdlScreen::draw_held_picture() {
-    int width = 0;
-    int height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
     if (SDL_RenderClear(renderer_) != 0) return false;
-    const Rect to = place_picture(width, height, held_mode_).destination;
+    if (to.width <= 0 || to.height <= 0) return true;  // minimised: nothing to show
     const SDL_Rect destination{to.x, to.y, to.width, to.height};
     return SDL_RenderCopy(renderer_, texture_, nullptr, &destination) == 0;
+}
+
+// A display running the mode's own signal shows it as the monitor does:
+// the whole display, pixel for pixel.
+Placement SdlScreen::place(Size output, const PictureShape& shape) const {
+    if (vga_modes_ && vga_modes_->carries(shape.mode))
+        return {TextCellWidth::Nine, {shape.width, shape.height}, {0, 0, output.width, output.height}};
+    return place_picture(output, shape, presentation_);
+}
+
+void SdlScreen::next_presentation() {
+    switch (presentation_) {
+        case Presentation::Fill:
+            presentation_ = Presentation::Integer;
+            break;
+        case Presentation::Integer:
+            presentation_ = Presentation::Stretch;
+            break;
+        case Presentation::Stretch:
+            presentation_ = Presentation::Fill;
+            break;
+    }
 }
 
 int SdlScreen::current_display() const {
@@ -195,6 +243,8 @@ bool SdlScreen::window_moved() {
     const int display = current_display();
     SDL_DisplayMode mode{};
     refresh_rate_ = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    // SDL knows only the desktop's mode.
+    if (vga_modes_) refresh_rate_ = vga_modes_->refresh_hz().value_or(refresh_rate_);
     if (display == renderer_display_) return true;
     return reset_renderer();
 }
@@ -217,21 +267,26 @@ void SdlScreen::enter_full_screen(int display) {
     if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowMinimumSize(window_, 1, 1);  // a display smaller than a window may be
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowCursor(SDL_DISABLE);
     full_screen_ = true;
+    if (vga_modes_) vga_modes_->window_refitted();
 }
 
 void SdlScreen::enter_window(int display) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-    const Size size = window_size_on(usable.w, usable.h, windowed_size_);
+    const Size desktop{usable.w, usable.h};
+    const Size size = window_size_on(desktop, windowed_size_);
+    const Size smallest = minimum_window_size(desktop);
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
     SDL_SetWindowSize(window_, size.width, size.height);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                           SDL_WINDOWPOS_CENTERED_DISPLAY(display));

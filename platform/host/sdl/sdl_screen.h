@@ -11,12 +11,17 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "host/host.h"
-#include "host/sdl/picture_placement.h"
+#include "host/picture_scaler.h"
+#include "host/placement.h"
+#include "host/presentation.h"
+#include "host/sdl/host_options.h"
+#include "host/sdl/vga_modes/vga_modes.h"
 #include "host/sdl/x11_window_guard.h"
 
 namespace platform::host::sdl {
@@ -29,16 +34,19 @@ class DisplayUnavailable : public std::runtime_error {
 
 class SdlScreen {
   public:
-    // Opens the video subsystem and a full-screen window on the first
-    // display. Throws DisplayUnavailable.
-    SdlScreen();
+    // Opens the video subsystem and a window on the display `options`
+    // name, full screen unless they ask for a window. Throws
+    // DisplayUnavailable, also when there is no such display. With the
+    // VGA's modes asked for, `watcher` (if any) gives the desktop's mode
+    // back after the process has gone.
+    explicit SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher = nullptr);
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
 
-    // Puts `picture` in the back buffer: scanned out afresh when it changed
-    // or the texture does not hold it. False, with SDL's error, on failure.
-    bool draw(const Picture& picture);
+    // Puts `frame` in the back buffer: scanned afresh when it changed or the
+    // texture does not hold it. False, with SDL's error, on failure.
+    bool draw(const PresentRequest& frame);
     void present() { SDL_RenderPresent(renderer_); }
     // The texture's content was lost (render targets or device reset).
     void forget_picture() { holds_picture_ = false; }
@@ -66,6 +74,12 @@ class SdlScreen {
 
     bool full_screen() const { return full_screen_; }
     SDL_Window* window() const { return window_; }
+    Presentation presentation() const { return presentation_; }
+    // Fill, integer, stretch, and round again; the picture is laid anew at
+    // the next draw.
+    void next_presentation();
+    // Where a picture of `shape` goes on an output of `output` pixels.
+    Placement place(Size output, const PictureShape& shape) const;
     // Each false when a new renderer was needed and could not be made.
     bool toggle_full_screen();
     bool move_to_next_display();
@@ -88,7 +102,6 @@ class SdlScreen {
 
     bool create_renderer();
     bool make_texture(int width, int height);
-    bool draw_held_picture();
     int current_display() const;
     void enter_full_screen(int display);
     void enter_window(int display);
@@ -100,7 +113,11 @@ class SdlScreen {
     SDL_Texture* texture_ = nullptr;
     int texture_width_ = 0;
     int texture_height_ = 0;
-    vga::Mode held_mode_ = vga::Mode::Text80x25;
+    Presentation presentation_;
+    PictureScaler scaler_;
+    // What the texture holds: the picture of this shape, laid so.
+    PictureShape held_shape_;
+    Placement held_placement_;
     bool holds_picture_ = false;
     bool vsync_ = false;     // offered by the renderer
     bool vsync_on_ = false;  // asked of it now
@@ -110,6 +127,9 @@ class SdlScreen {
     int renderer_display_ = 0;
     // Made once the renderer is, which may have put up a new native window.
     std::optional<X11WindowGuard> guard_;
+    // The display switched to each mode's own signal, when asked for; gone
+    // first, while SDL's connection to the display stands.
+    std::unique_ptr<vga_modes::VgaModes> vga_modes_;
 };
 
 }  // namespace platform::host::sdl

@@ -1,12 +1,12 @@
 // Full screen on X without a window manager, at several screen sizes: the
 // window covers the whole screen, the pointer is hidden, every mode fills
-// the 4:3 area (the largest whole multiple of 640x480, or the largest 4:3
-// area) with black around it, and no pixel is ever a blend of two colours.
+// the largest 4:3 area with black around it, and no pixel is ever a blend
+// of two colours where the picture is enlarged.
 #include <ostream>
 #include <set>
 #include <string>
 
-#include "menu_screen.h"
+#include "screens.h"
 #include "two_displays.h"
 
 namespace testpat::e2e {
@@ -39,7 +39,7 @@ bool only_palette_colours(const Screenshot& shot) {
 // where the bars leave it uncovered: the bottom, and the sides below the
 // labels.
 bool frame_on_edges_of(const Screenshot& shot, Geometry area) {
-    constexpr uint32_t kWhite = 0xffffff;
+    constexpr uint32_t kWhite = kPalette[15];
     const int low = area.y + area.height * 9 / 10;
     return shot.at(area.x, low) == kWhite && shot.at(area.x + area.width - 1, low) == kWhite &&
            shot.at(area.x + area.width / 2, area.y + area.height - 1) == kWhite;
@@ -49,11 +49,11 @@ TEST_P(FullScreenOfEachSize, EveryModeFillsTheFourByThreeAreaCrisply) {
     const Geometry screen = x->screen();
     const Geometry area = picture_area(screen);
     TestpatRun testpat(*x, scratch("stderr.txt"));
+    const Picture menu_there = menu(0, true, area);
     ASSERT_TRUE(testpat.wait_for_screen([&](const Screenshot& s) {
-        return menu_with_highlight_on(s, kExitRow, area);
-    })) << "no menu in "
-        << area.width << "x" << area.height << "+" << area.x << "+" << area.y << "; "
-        << testpat.stderr_text();
+        return mismatch(s, menu_there).empty();
+    })) << report_mismatch(testpat.last, menu_there)
+        << "; " << testpat.stderr_text();
     EXPECT_EQ(x->geometry(testpat.window()), screen);
     EXPECT_TRUE(x->pointer_invisible());
     EXPECT_TRUE(black_around(testpat.last, area));

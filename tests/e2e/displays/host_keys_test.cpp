@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "eventually.h"
 #include "live_machine.h"
 #include "two_displays.h"
 
@@ -61,13 +62,13 @@ class HostKeysOnTwoDisplays : public OnTwoDisplays {
     // Looks at what the host has while waiting for the window to stand at
     // `g`, as a program polling the keyboard would.
     bool window_comes_to(Geometry g) {
-        const auto deadline = Clock::now() + 5s;
-        while (x->geometry(window) != g) {
-            if (Clock::now() >= deadline) return false;
-            live->machine->key_waiting();
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
+        return eventually(
+            [&] {
+                if (x->geometry(window) == g) return true;
+                live->machine->key_waiting();
+                return false;
+            },
+            5s, 10ms);
     }
 
     std::unique_ptr<LiveMachine> live;

@@ -4,7 +4,7 @@
 // The real testpat on two monitors side by side, with no window manager.
 #include <set>
 
-#include "menu_screen.h"
+#include "screens.h"
 #include "two_displays.h"
 
 namespace testpat::e2e {
@@ -12,10 +12,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kBlue = 0x0000aa;
-constexpr uint32_t kCyan = 0x00aaaa;
-constexpr uint32_t kRed = 0xaa0000;
-constexpr uint32_t kWhite = 0xffffff;
+constexpr uint32_t kBlue = kPalette[1];
+constexpr uint32_t kCyan = kPalette[3];
+constexpr uint32_t kRed = kPalette[4];
+constexpr uint32_t kWhite = kPalette[15];
 
 class NextDisplay : public OnTwoDisplays {
   protected:
@@ -23,15 +23,7 @@ class NextDisplay : public OnTwoDisplays {
         OnTwoDisplays::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         testpat = std::make_unique<TestpatRun>(*x, scratch("stderr.txt"));
-        ASSERT_TRUE(shows_menu(kExitRow, left())) << testpat->stderr_text();
-    }
-
-    // The menu, with `row` highlighted, in the window at `window`, and
-    // nothing anywhere else.
-    bool shows_menu(int row, Geometry window) {
-        return testpat->wait_for_screen([&](const Screenshot& s) {
-            return menu_with_highlight_on(s, row, picture_area(window)) && black_around(s, window);
-        });
+        ASSERT_EQ(testpat->await_menu(0, left()), "") << testpat->stderr_text();
     }
 
     void end_with_status_zero() {
@@ -48,21 +40,21 @@ class NextDisplay : public OnTwoDisplays {
 TEST_F(NextDisplay, FullScreenGoesRoundTheDisplaysWithTheMenuAsItWas) {
     EXPECT_EQ(x->geometry(testpat->window()), left());
     x->type({"Down"});
-    ASSERT_TRUE(shows_menu(kFirstPatternRow, left()));
+    ASSERT_EQ(testpat->await_menu(1, left()), "");
 
     x->type({"alt+shift+Return"});
     EXPECT_TRUE(testpat->wait_for_geometry(right())) << "not full screen on the second display";
-    EXPECT_TRUE(shows_menu(kFirstPatternRow, right()));
+    EXPECT_EQ(testpat->await_menu(1, right()), "");
     EXPECT_TRUE(x->pointer_invisible());
     // Drawn with the display's own GL renderer: still not a blended pixel.
     EXPECT_EQ(colours_of(testpat->last), (std::set<uint32_t>{kBlack, kGreen, kLightGrey}));
 
     x->type({"alt+shift+Return"});
     EXPECT_TRUE(testpat->wait_for_geometry(left())) << "not back on the first display";
-    EXPECT_TRUE(shows_menu(kFirstPatternRow, left()));
+    EXPECT_EQ(testpat->await_menu(1, left()), "");
     // Keys still reach the program, as they did.
     x->type({"Up"});
-    EXPECT_TRUE(shows_menu(kExitRow, left()));
+    EXPECT_EQ(testpat->await_menu(0, left()), "");
     end_with_status_zero();
 }
 
@@ -85,13 +77,19 @@ TEST_F(NextDisplay, APatternKeepsItsColoursOnEveryDisplay) {
     ASSERT_TRUE(testpat->wait_for_screen(crosshatch_on(left(), kCyan)));
     const Screenshot first = testpat->last;
 
+    // The picture on `display` once it has settled there, against the first.
+    const auto difference_on = [&](Geometry display) {
+        const Geometry area = picture_area(display);
+        testpat->wait_for_screen([&](const Screenshot& s) {
+            return crosshatch_on(display, kCyan)(s) &&
+                   same_picture(first, picture_area(left()), s, area, 640, 480);
+        });
+        return picture_difference(first, picture_area(left()), testpat->last, area, 640, 480);
+    };
     x->type({"alt+shift+Return"});
-    ASSERT_TRUE(testpat->wait_for_screen(crosshatch_on(right(), kCyan)));
-    EXPECT_TRUE(same_picture(first, picture_area(left()), testpat->last, picture_area(right())));
-
+    EXPECT_EQ(difference_on(right()), "");
     x->type({"alt+shift+Return"});
-    ASSERT_TRUE(testpat->wait_for_screen(crosshatch_on(left(), kCyan)));
-    EXPECT_TRUE(same_picture(first, picture_area(left()), testpat->last, picture_area(left())));
+    EXPECT_EQ(difference_on(left()), "");
 
     x->type({"Up"});
     EXPECT_TRUE(testpat->wait_for_screen(crosshatch_on(left(), kRed)));
@@ -107,27 +105,27 @@ TEST_F(NextDisplay, AWindowMovesToTheMiddleOfTheNextDisplay) {
         return Geometry{display.x + (display.width - width) / 2,
                         display.y + (display.height - height) / 2, width, height};
     };
-    // Nine tenths of either desktop hold 640x480 once.
+    // Nine tenths of the desktop, 4:3.
     x->type({"alt+Return"});
-    const Geometry window = centred_on(left(), 640, 480);
+    const Geometry window = centred_on(left(), 921, 690);
     EXPECT_TRUE(testpat->wait_for_geometry(window)) << "no window in the middle of the display";
-    EXPECT_TRUE(shows_menu(kExitRow, window));
+    EXPECT_EQ(testpat->await_menu(0, window), "");
 
     const Geometry enlarged{window.x, window.y, 900, 680};
     x->xdotool({"windowsize", std::to_string(testpat->window()), "900", "680"});
     EXPECT_TRUE(testpat->wait_for_geometry(enlarged));
-    EXPECT_TRUE(shows_menu(kExitRow, enlarged));
+    EXPECT_EQ(testpat->await_menu(0, enlarged), "");
 
     // Too large for the 800x600 display.
     x->type({"alt+shift+Return"});
-    const Geometry moved = centred_on(right(), 640, 480);
+    const Geometry moved = centred_on(right(), 720, 540);
     EXPECT_TRUE(testpat->wait_for_geometry(moved))
         << "the window did not move to the middle of the second display, at its size there";
-    EXPECT_TRUE(shows_menu(kExitRow, moved));
+    EXPECT_EQ(testpat->await_menu(0, moved), "");
 
     x->type({"alt+Return"});
     EXPECT_TRUE(testpat->wait_for_geometry(right())) << "not full screen on the second display";
-    EXPECT_TRUE(shows_menu(kExitRow, right()));
+    EXPECT_EQ(testpat->await_menu(0, right()), "");
     end_with_status_zero();
 }
 
@@ -144,24 +142,20 @@ class SeparateScreens : public OnXvfb {
 TEST_F(SeparateScreens, TheHostKeyLeavesThePictureWhereItIs) {
     TestpatRun testpat(*x, scratch("stderr.txt"));
     const Geometry screen = x->screen();
-    const auto shows_menu = [&](int row, Geometry window) {
-        return testpat.wait_for_screen([&](const Screenshot& s) {
-            return menu_with_highlight_on(s, row, picture_area(window)) && black_around(s, window);
-        });
-    };
-    ASSERT_TRUE(shows_menu(kExitRow, screen)) << testpat.stderr_text();
+    ASSERT_EQ(testpat.await_menu(0, screen), "") << testpat.stderr_text();
     // What the program shows after a key typed after the host key comes
     // after whatever the host key did.
     x->type({"alt+shift+Return", "Down"});
-    EXPECT_TRUE(shows_menu(kFirstPatternRow, screen));
+    EXPECT_EQ(testpat.await_menu(1, screen), "");
     EXPECT_EQ(x->geometry(testpat.window()), screen);
 
-    // A window of nine tenths of the screen's 4:3 area, in its middle.
-    const Geometry window{32, 24, 576, 432};
+    // Nine tenths of the screen would be smaller than the picture: the
+    // window is 640x480, as large as the screen.
+    const Geometry window{0, 0, 640, 480};
     x->type({"alt+Return"});
     EXPECT_TRUE(testpat.wait_for_geometry(window));
     x->type({"alt+shift+Return", "Up"});
-    EXPECT_TRUE(shows_menu(kExitRow, window));
+    EXPECT_EQ(testpat.await_menu(0, window), "");
     EXPECT_EQ(x->geometry(testpat.window()), window);
 
     x->type({"Escape"});

@@ -1,15 +1,17 @@
 #include "two_displays.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "eventually.h"
+#include "screens.h"
+#include "support/palette_colours.h"
+#include "support/picture_files.h"
 
 namespace testpat::e2e {
 
 const std::set<uint32_t>& palette_colours() {
-    static const std::set<uint32_t> colours = {
-        0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-    };
+    static const std::set<uint32_t> colours(testpat::testing::kPaletteRgb.begin(),
+                                            testpat::testing::kPaletteRgb.end());
     return colours;
 }
 
@@ -17,21 +19,24 @@ std::set<uint32_t> colours_of(const Screenshot& shot) {
     return {shot.pixels.begin(), shot.pixels.end()};
 }
 
+std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g) {
+    std::map<uint32_t, int> counts;
+    for (int y = g.y; y < g.y + g.height; ++y)
+        for (int x = g.x; x < g.x + g.width; ++x)
+            ++counts[shot.at(x, y)];
+    return counts;
+}
+
 Geometry picture_area(Geometry display) {
-    int width = 0;
-    int height = 0;
-    for (int k = 1; 640 * k <= display.width && 480 * k <= display.height; ++k) {
-        width = 640 * k;
-        height = 480 * k;
-    }
-    if (width == 0) {
-        for (int units = 1; 4 * units <= display.width && 3 * units <= display.height; ++units) {
-            width = 4 * units;
-            height = 3 * units;
-        }
-    }
+    // As wide as the height allows at 4:3, or as high as the width does.
+    const int width = std::min(display.width, display.height * 4 / 3);
+    const int height = std::min(display.height, display.width * 3 / 4);
     return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
             width, height};
+}
+
+bool shows_menu_of(const Screenshot& shot, int entry, Geometry area) {
+    return mismatch(shot, menu(entry, true, area)).empty();
 }
 
 bool all_of_colour(const Screenshot& shot, Geometry g, uint32_t colour) {
@@ -51,12 +56,42 @@ bool black_around(const Screenshot& shot, Geometry g) {
            all_of_colour(shot, {right, g.y, shot.width - right, g.height}, kBlack);
 }
 
-bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b) {
-    if (in_a.width != in_b.width || in_a.height != in_b.height) return false;
-    for (int y = 0; y < in_a.height; ++y)
-        for (int x = 0; x < in_a.width; ++x)
-            if (a.at(in_a.x + x, in_a.y + y) != b.at(in_b.x + x, in_b.y + y)) return false;
-    return true;
+namespace {
+// The first of `to` screen pixels, sampling `from` source pixels at their
+// centres, to show source pixel `at`: the least i with
+// floor((i + 1/2) * from / to) >= at, i.e. (2i + 1) * from >= 2 * at * to.
+int first_showing(int at, int from, int to) {
+    const int64_t i = (int64_t{2} * at * to - from + 2 * int64_t{from} - 1) / (2 * int64_t{from});
+    return static_cast<int>(std::max<int64_t>(i, 0));
+}
+}  // namespace
+
+namespace {
+// The source picture of `width` x `height` pixels that `area` of `shot`
+// shows enlarged: each source pixel read where it shows.
+std::vector<uint32_t> source_seen(const Screenshot& shot, Geometry area, int width, int height) {
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(shot.at(area.x + first_showing(x, width, area.width),
+                                     area.y + first_showing(y, height, area.height)));
+    return pixels;
+}
+}  // namespace
+
+std::string picture_difference(const Screenshot& a, Geometry in_a, const Screenshot& b,
+                               Geometry in_b, int source_width, int source_height) {
+    const std::vector<uint32_t> first = source_seen(a, in_a, source_width, source_height);
+    const std::vector<uint32_t> second = source_seen(b, in_b, source_width, source_height);
+    return testpat::testing::rgb_difference({source_width, source_height, first.data()},
+                                            {source_width, source_height, second.data()});
+}
+
+bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b,
+                  int source_width, int source_height) {
+    return source_seen(a, in_a, source_width, source_height) ==
+           source_seen(b, in_b, source_width, source_height);
 }
 
 std::string OnTwoDisplays::missing_tools() const {
@@ -68,21 +103,39 @@ std::unique_ptr<XServer> OnTwoDisplays::start_server() {
     return std::make_unique<XServer>(tools, std::vector<Head>{kLeft, kRight}, scratch_dir());
 }
 
-TestpatRun::TestpatRun(XServer& x, const std::string& stderr_path)
+namespace {
+
+std::vector<std::string> command(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {TESTPAT_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
+}  // namespace
+
+TestpatRun::TestpatRun(XServer& x, const std::string& stderr_path,
+                       const std::vector<std::string>& arguments)
     : x_(x),
       stderr_path_(stderr_path),
       process_(std::make_unique<ChildProcess>(
-          ChildProcess::Options{{TESTPAT_BINARY}, x.environment(), "/dev/null", stderr_path})) {}
+          ChildProcess::Options{command(arguments), x.environment(), "/dev/null", stderr_path})) {}
 
 bool TestpatRun::wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
                                  std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        last = x_.screenshot();
-        if (shows(last)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds{30});
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return eventually([&] { return shows(last = x_.screenshot()); }, timeout,
+                      std::chrono::milliseconds{30});
+}
+
+std::string TestpatRun::await_menu(int entry, Geometry window, std::chrono::milliseconds timeout) {
+    const Picture there = menu(entry, true, picture_area(window));
+    if (wait_for_screen(
+            [&](const Screenshot& s) {
+                return mismatch(s, there).empty() && black_around(s, window);
+            },
+            timeout))
+        return "";
+    const std::string problem = report_mismatch(last, there);
+    return problem.empty() ? "more than the picture shows around it" : problem;
 }
 
 Window TestpatRun::window() {
@@ -91,12 +144,7 @@ Window TestpatRun::window() {
 
 bool TestpatRun::wait_for_geometry(Geometry g, std::chrono::milliseconds timeout) {
     const Window w = window();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (x_.geometry(w) != g) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds{20});
-    }
-    return true;
+    return eventually([&] { return x_.geometry(w) == g; }, timeout);
 }
 
 }  // namespace testpat::e2e

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,11 +19,15 @@ const std::set<uint32_t>& palette_colours();
 
 // Every colour on the screen.
 std::set<uint32_t> colours_of(const Screenshot& shot);
+// How many pixels of each colour there are within `g`.
+std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g);
 
-// The 4:3 area every mode fills on a display of `display`: the largest
-// whole multiple of 640x480 that fits, or failing that the largest 4:3
-// area, centred.
+// The 4:3 area every mode fills on a display of `display` by default: the
+// largest that fits, centred.
 Geometry picture_area(Geometry display);
+
+// The whole menu, entry `entry` (0 to 7) highlighted, over `area`.
+bool shows_menu_of(const Screenshot& shot, int entry, Geometry area);
 
 // Whether every pixel of `g` on the screen in `shot` is `colour`.
 bool all_of_colour(const Screenshot& shot, Geometry g, uint32_t colour);
@@ -30,9 +35,16 @@ bool all_of_colour(const Screenshot& shot, Geometry g, uint32_t colour);
 // Black everywhere on the screen around `g`.
 bool black_around(const Screenshot& shot, Geometry g);
 
-// The same pixels in `a` within `in_a` as in `b` within `in_b`, of the
-// same size.
-bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b);
+// How the picture of `source_width` x `source_height` pixels in `a` within
+// `in_a` differs from the one in `b` within `in_b`, each enlarged to its
+// area by sampling at pixel centres: every source pixel is compared where it
+// shows. Empty when they are the same; otherwise where, with both pictures
+// saved.
+std::string picture_difference(const Screenshot& a, Geometry in_a, const Screenshot& b,
+                               Geometry in_b, int source_width, int source_height);
+// The same, quietly, for waiting until it holds.
+bool same_picture(const Screenshot& a, Geometry in_a, const Screenshot& b, Geometry in_b,
+                  int source_width, int source_height);
 
 // 1024x768 at 50 Hz on the left and 800x600 at 100 Hz to its right, rates
 // that neither mode has (60 and 70 Hz), and whose periods are whole
@@ -52,7 +64,9 @@ class OnTwoDisplays : public OnXvfb {
 // The real testpat on the fixture's server, its standard error kept.
 class TestpatRun {
   public:
-    TestpatRun(XServer& x, const std::string& stderr_path);
+    // `arguments` follow the program's name on its command line.
+    TestpatRun(XServer& x, const std::string& stderr_path,
+               const std::vector<std::string>& arguments = {});
 
     ChildProcess& process() { return *process_; }
     std::string stderr_text() const { return read_file(stderr_path_); }
@@ -61,6 +75,11 @@ class TestpatRun {
     // taken stays in `last`.
     bool wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
                          std::chrono::milliseconds timeout = std::chrono::seconds{10});
+    // Screenshots until the menu, with `entry` highlighted, fills the
+    // picture area of the window at `window` with black around it; empty
+    // then, or what the last one got wrong.
+    std::string await_menu(int entry, Geometry window,
+                           std::chrono::milliseconds timeout = std::chrono::seconds{10});
     // The process's mapped window, once it has one.
     Window window();
     // Waits until the window stands at `g`.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "eventually.h"
 #include "testpat_on_xvfb.h"
 
 namespace testpat::e2e {
@@ -33,11 +34,7 @@ TEST_P(BadInput, AStandardOutputPipeWithoutAReaderChangesNothing) {
     int selected = 0;
     for (const auto& visit : visits) {
         SCOPED_TRACE(visit.picture.name);
-        std::vector<std::string> keys(
-            visit.entry > selected ? visit.entry - selected : selected - visit.entry,
-            visit.entry > selected ? "Down" : "Up");
-        keys.push_back("Return");
-        x->type(keys);
+        open_entry(visit.entry, selected);
         ASSERT_EQ(await(visit.picture), "");
         x->type({"Escape"});
         ASSERT_EQ(await(menu(visit.entry, false)), "");
@@ -51,17 +48,17 @@ TEST_P(BadInput, AStandardOutputPipeWithoutAReaderChangesNothing) {
 // 150 ms apart: a pattern takes one key a frame, so a buffer still holding
 // keys would show a change within that time.
 int settled_state(const std::function<int()>& state_of) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
     int last = -1;
     int same = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const int state = state_of();
-        same = state >= 0 && state == last ? same + 1 : 0;
-        last = state;
-        if (same == 2) return state;
-        std::this_thread::sleep_for(150ms);
-    }
-    return -1;
+    const bool settled = eventually(
+        [&] {
+            const int state = state_of();
+            same = state >= 0 && state == last ? same + 1 : 0;
+            last = state;
+            return same == 2;
+        },
+        10s, 150ms);
+    return settled ? last : -1;
 }
 
 struct Flood {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "support/picture_files.h"
 #include "terminal_session.h"
 #include "testpat_on_xvfb.h"
 
@@ -17,12 +18,10 @@ namespace {
 using Signals = TestpatOnXvfb;
 
 TEST_P(Signals, TerminationSignalOnEveryScreenEndsTheProcessCleanly) {
-    for (const Screen& shown : screens_beyond_the_menu()) {
+    for (const Screen& shown : every_screen()) {
         SCOPED_TRACE(shown.name);
         std::unique_ptr<ChildProcess> testpat;
-        ASSERT_EQ(start_at_the_menu(testpat), "");
-        x->type(shown.keys);
-        ASSERT_GE(await_any(shown.looks), 0) << mismatch(screen, shown.looks.front());
+        ASSERT_EQ(start_on(shown, testpat), "");
         testpat->send(SIGTERM);
         const auto status = testpat->wait_for(1s);
         ASSERT_TRUE(status) << "still running a second after SIGTERM";
@@ -30,6 +29,27 @@ TEST_P(Signals, TerminationSignalOnEveryScreenEndsTheProcessCleanly) {
         EXPECT_EQ(stderr_text(), "");
         EXPECT_EQ(x->top_level_windows().size(), 0u);
     }
+}
+
+// SIGINT at the menu, and Ctrl+Pause typed there, which is Ctrl-Break on
+// the keyboard: the screen stays as it was to the pixel, and the menu goes
+// on answering and ends as usual.
+TEST_P(Signals, InterruptSignalAndCtrlPauseChangeNothingAtTheMenu) {
+    std::unique_ptr<ChildProcess> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    const Screenshot before = screen;
+    testpat->send(SIGINT);
+    x->type({"ctrl+Pause"});
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testpat->running()) << testpat->wait_for(0ms)->describe();
+    const Screenshot after = x->screenshot();
+    EXPECT_EQ(testpat::testing::rgb_difference({before.width, before.height, before.pixels.data()},
+                                               {after.width, after.height, after.pixels.data()}),
+              "");
+    x->type({"Down"});
+    EXPECT_EQ(await(menu(1)), "");
+    expect_esc_ends_the_run(*testpat);
+    EXPECT_EQ(stderr_text(), "");
 }
 
 // A few SIGINTs at the menu, on the help page and in an animated pattern:
@@ -45,7 +65,7 @@ TEST_P(Signals, InterruptSignalChangesNothingOnTheHelpPageOrInAPattern) {
     ASSERT_EQ(await(help_page()), "");
     interrupt(*testpat);
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(mismatch(x->screenshot(), help_page()), "");
+    EXPECT_EQ(report_mismatch(x->screenshot(), help_page()), "");
     x->type({"Return"});
     ASSERT_EQ(await(menu(0)), "");
 
@@ -83,7 +103,7 @@ TEST_P(Signals, CtrlCOnTheTerminalDoesNothingAndTheTerminalIsLeftAsItWas) {
     terminal.type(ctrl_c);
     std::this_thread::sleep_for(300ms);
     ASSERT_FALSE(terminal.wait_for(0ms)) << terminal.wait_for(0ms)->describe();
-    EXPECT_EQ(mismatch(x->screenshot(), menu(0)), "");
+    EXPECT_EQ(report_mismatch(x->screenshot(), menu(0)), "");
     open_entry(5);
     ASSERT_EQ(await(crosshatch(2, 0)), "");
     terminal.type(ctrl_c);

@@ -12,7 +12,8 @@
 
 #include <cerrno>
 #include <stdexcept>
-#include <thread>
+
+#include "eventually.h"
 
 namespace testpat::e2e {
 
@@ -65,9 +66,9 @@ void TerminalSession::start(const std::vector<std::string>& argv,
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ != 0) {
         // Typing is only meaningful once the child owns the terminal.
-        for (int i = 0; i < 500 && tcgetpgrp(master_) != pid_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds{10});
-        if (tcgetpgrp(master_) != pid_) throw std::runtime_error("the terminal was not taken");
+        if (!eventually([this] { return tcgetpgrp(master_) == pid_; }, std::chrono::seconds{5},
+                        std::chrono::milliseconds{10}))
+            throw std::runtime_error("the terminal was not taken");
         return;
     }
     // The child: only calls that are safe after fork in a threaded process.

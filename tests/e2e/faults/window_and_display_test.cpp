@@ -1,13 +1,15 @@
-// The window closed on every screen, and the X server gone under the
-// program, for both deliverables.
+// The window closed on every screen and destroyed by another client, the
+// connection to the X server dropped, the X server gone under the program,
+// and no display at all, for both deliverables.
+#include <stdlib.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <poll.h>
 
 #include <filesystem>
-#include <thread>
 
+#include "eventually.h"
 #include "lone_x_server.h"
 #include "testpat_on_xvfb.h"
 
@@ -16,20 +18,12 @@ namespace {
 
 using WindowAndDisplay = TestpatOnXvfb;
 
-std::vector<Screen> every_screen() {
-    std::vector<Screen> screens = screens_beyond_the_menu();
-    screens.insert(screens.begin(), Screen{"menu", {}, {menu(0)}});
-    return screens;
-}
-
 // Closing the window is the power switch, wherever the program is.
 TEST_P(WindowAndDisplay, ClosingTheWindowOnEveryScreenEndsAtOnceWithStatusZero) {
     for (const Screen& shown : every_screen()) {
         SCOPED_TRACE(shown.name);
         std::unique_ptr<ChildProcess> testpat;
-        ASSERT_EQ(start_at_the_menu(testpat), "");
-        if (!shown.keys.empty()) x->type(shown.keys);
-        ASSERT_GE(await_any(shown.looks), 0) << mismatch(screen, shown.looks.front());
+        ASSERT_EQ(start_on(shown, testpat), "");
         const auto window = x->window_of(testpat->pid());
         ASSERT_TRUE(window);
         const std::vector<pid_t> helpers = descendants_of(testpat->pid());
@@ -45,6 +39,37 @@ TEST_P(WindowAndDisplay, ClosingTheWindowOnEveryScreenEndsAtOnceWithStatusZero) 
     }
 }
 
+// A window destroyed by another client is closed as surely: the power
+// switch again.
+TEST_P(WindowAndDisplay, AWindowDestroyedByAnotherClientEndsAtOnceWithStatusZero) {
+    std::unique_ptr<ChildProcess> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    const auto window = x->window_of(testpat->pid());
+    ASSERT_TRUE(window);
+    x->xdotool({"windowclose", std::to_string(*window)});
+    const auto status = testpat->wait_for(1s);
+    ASSERT_TRUE(status) << "still running a second after the window was destroyed";
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_EQ(stderr_text(), "");
+    EXPECT_EQ(x->top_level_windows().size(), 0u);
+}
+
+// A connection the X server drops (xkill) is a display lost: one line, and
+// a failed exit status.
+TEST_P(WindowAndDisplay, ADroppedConnectionSaysSoInOneLine) {
+    std::unique_ptr<ChildProcess> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    const auto window = x->window_of(testpat->pid());
+    ASSERT_TRUE(window);
+    x->xdotool({"windowkill", std::to_string(*window)});
+    const auto status = testpat->wait_for(1s);
+    ASSERT_TRUE(status) << "still running a second after its connection was dropped";
+    EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
+    const std::string err = stderr_text();
+    EXPECT_EQ(err.rfind("testpat: the display was lost", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
 // Waits up to `timeout` for process `pid` to end, leaving it unreaped so
 // that what it used can still be read.
 bool ends_within(pid_t pid, std::chrono::milliseconds timeout) {
@@ -57,12 +82,10 @@ bool ends_within(pid_t pid, std::chrono::milliseconds timeout) {
 }
 
 std::string await_on(LoneXServer& server, const Picture& picture) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
-        const std::string problem = mismatch(server.screenshot(), picture);
-        if (problem.empty() || std::chrono::steady_clock::now() >= deadline) return problem;
-        std::this_thread::sleep_for(20ms);
-    }
+    Screenshot shot;
+    if (eventually([&] { return mismatch(shot = server.screenshot(), picture).empty(); }, 10s))
+        return "";
+    return report_mismatch(shot, picture);
 }
 
 // An X server that dies is a display lost: out within a second, one line
@@ -99,6 +122,32 @@ TEST_P(WindowAndDisplay, AKilledXServerEndsTheRunInOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, WindowAndDisplay, ::testing::ValuesIn(deliverables()),
+                         deliverable_name);
+
+// Where no display can be opened the program says so in one line, and does
+// not run on in a display that exists only in memory. No X server is
+// needed for that.
+class WithoutADisplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WithoutADisplay, TheProgramSaysSoInOneLineAndFails) {
+    char dir[] = "/tmp/testpat-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string err_path = std::string(dir) + "/stderr.txt";
+    const std::vector<std::vector<std::string>> environments = {{}, {"SDL_VIDEODRIVER=x11"}};
+    for (const auto& env : environments) {
+        SCOPED_TRACE(env.empty() ? "empty environment" : env.front());
+        ChildProcess testpat({{GetParam()}, env, "/dev/null", err_path});
+        const auto status = testpat.wait_for(10s);
+        ASSERT_TRUE(status) << "still running without a display";
+        EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
+        const std::string err = read_whole_file(err_path);
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_EQ(err.rfind("testpat: cannot open a display", 0), 0u) << err;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, WithoutADisplay, ::testing::ValuesIn(deliverables()),
                          deliverable_name);
 
 }  // namespace

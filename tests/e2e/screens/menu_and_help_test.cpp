@@ -1,4 +1,9 @@
-// The menu and the help page of both deliverables, as a user sees them.
+// The menu and the help page of both deliverables, as a user sees them;
+// what the menu writes to a redirected standard output; how little it
+// does while it waits.
+#include <thread>
+
+#include "support/menu_page.h"
 #include "testpat_on_xvfb.h"
 
 namespace testpat::e2e {
@@ -6,11 +11,16 @@ namespace {
 
 using MenuAndHelp = TestpatOnXvfb;
 
-// The highlight wraps from the first entry to the last and back; F1 shows
-// the help page, any key leaves it, and the selection is kept.
+// Down and Up move the highlight, which wraps from the first entry to the
+// last and back; F1 shows the help page, any key leaves it, and the
+// selection is kept.
 TEST_P(MenuAndHelp, HighlightWrapsAndTheHelpPageComesAndGoes) {
     std::unique_ptr<ChildProcess> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
+    x->type({"Down"});
+    ASSERT_EQ(await(menu(1)), "");
+    x->type({"Up"});
+    ASSERT_EQ(await(menu(0)), "");
     x->type({"Up"});
     ASSERT_EQ(await(menu(7)), "");
     x->type({"Down"});
@@ -25,6 +35,34 @@ TEST_P(MenuAndHelp, HighlightWrapsAndTheHelpPageComesAndGoes) {
     ASSERT_EQ(await(menu(2)), "");
     expect_esc_ends_the_run(*testpat);
     EXPECT_EQ(stderr_text(), "");
+}
+
+// Standard output redirected to a file gets exactly what the menu writes
+// with printf: the cursor save, the header, the instructions, the restore;
+// the screen shows the menu without them.
+TEST_P(MenuAndHelp, RedirectedStandardOutputGetsTheExactBytes) {
+    using namespace testpat::testing;
+    const std::string path = scratch("stdout.txt");
+    auto testpat = start(path);
+    ASSERT_EQ(await(menu(0, false), 10s), "") << stderr_text();
+    expect_esc_ends_the_run(*testpat);
+    EXPECT_EQ(kNotice.size(), 64u);  // the maker's notice, one line
+    const std::string expected = "\033[s" + std::string(kTitle) + std::string(kNotice) +
+                                 std::string(kNavigate) + std::string(kSelect) +
+                                 std::string(kHelp) + "\033[u";
+    EXPECT_EQ(read_whole_file(path), expected);
+}
+
+// At the menu the program sleeps until a key comes: two seconds of waiting
+// take a few hundredths of a second of processor time at most.
+TEST_P(MenuAndHelp, SleepsWhileTheMenuWaitsForAKey) {
+    std::unique_ptr<ChildProcess> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    const auto before = testpat->cpu_time();
+    std::this_thread::sleep_for(2s);
+    const auto used = testpat->cpu_time() - before;
+    EXPECT_LE(used, 40ms) << used.count() << " ms";
+    expect_esc_ends_the_run(*testpat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, MenuAndHelp, ::testing::ValuesIn(deliverables()),

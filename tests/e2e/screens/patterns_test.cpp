@@ -107,11 +107,17 @@ TEST_P(Patterns, HvTestAlternatesItsPicturesAndPgUpChangesTheDarkBackground) {
     open_entry(7);
     // About three cycles of 21 frames; before the first picture the screen
     // is black.
-    ASSERT_GE(await_any({hv_dark(2, 0), hv_bright()}), 0) << "no HV test picture";
+    ASSERT_GE(await_any({hv_dark(2, 0), hv_bright()}), 0)
+        << "no HV test picture: " << report_mismatch(screen, hv_dark(2, 0));
+    // A screenshot that is neither, against both.
+    const auto neither = [this](const Picture& dark) {
+        return report_mismatch(unmatched, dark) + "; " + report_mismatch(unmatched, hv_bright());
+    };
     std::vector<int> seen = watch({hv_dark(2, 0), hv_bright()}, 1200ms);
     EXPECT_GT(count_of(seen, 0), 0) << "the dark picture never showed";
     EXPECT_GT(count_of(seen, 1), 0) << "the bright picture never showed";
-    EXPECT_EQ(count_of(seen, -1), 0) << "screenshots that are neither picture";
+    EXPECT_EQ(count_of(seen, -1), 0)
+        << "screenshots that are neither picture: " << neither(hv_dark(2, 0));
 
     // PgUp during the bright half turns its background blue until the next
     // bright picture; from the next dark picture on the cycle is clean again.
@@ -120,7 +126,8 @@ TEST_P(Patterns, HvTestAlternatesItsPicturesAndPgUpChangesTheDarkBackground) {
     seen = watch({hv_dark(2, 1), hv_bright()}, 1200ms);
     EXPECT_GT(count_of(seen, 0), 0) << "the dark picture on blue never showed again";
     EXPECT_GT(count_of(seen, 1), 0) << "the bright picture never showed";
-    EXPECT_EQ(count_of(seen, -1), 0) << "screenshots that are neither picture";
+    EXPECT_EQ(count_of(seen, -1), 0)
+        << "screenshots that are neither picture: " << neither(hv_dark(2, 1));
 
     x->type({"Escape"});
     ASSERT_EQ(await(menu(7)), "");

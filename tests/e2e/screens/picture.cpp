@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "support/picture_files.h"
+
 namespace testpat::e2e {
 
 Area solid(std::string what, Rect screen, uint32_t colour) {
@@ -115,6 +117,41 @@ std::string mismatch(const Screenshot& shot, const Picture& picture) {
         if (std::string problem = reach_mismatch(shot, reach); !problem.empty()) add(problem);
     if (wrong > 4) report += "; and " + std::to_string(wrong - 4) + " more";
     return report.empty() ? "" : picture.name + ": " + report;
+}
+
+std::string report_mismatch(const Screenshot& shot, const Picture& picture) {
+    const std::string problem = mismatch(shot, picture);
+    if (problem.empty()) return problem;
+    const Screenshot drawing = drawing_of(picture, shot.width, shot.height);
+    return problem + "; " +
+           testpat::testing::save_mismatch({drawing.width, drawing.height, drawing.pixels.data()},
+                                           {shot.width, shot.height, shot.pixels.data()});
+}
+
+Screenshot drawing_of(const Picture& picture, int width, int height) {
+    constexpr uint32_t kUnchecked = 0x808080;
+    Screenshot drawing{width, height,
+                       std::vector<uint32_t>(static_cast<size_t>(width) * height, kUnchecked)};
+    auto paint = [&](int x, int y, uint32_t colour) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            drawing.pixels[static_cast<size_t>(y) * width + x] = colour;
+    };
+    for (const Area& area : picture.areas)
+        for (int y = area.screen.top; y <= area.screen.bottom; ++y)
+            for (int x = area.screen.left; x <= area.screen.right; ++x)
+                paint(x, y, area.ink && (x + y) % 4 == 0 ? *area.ink : area.background);
+    for (const Reach& reach : picture.reaches) {
+        const Rect r = reach.at_least;
+        for (int x = r.left; x <= r.right; ++x) {
+            paint(x, r.top, reach.colour);
+            paint(x, r.bottom, reach.colour);
+        }
+        for (int y = r.top; y <= r.bottom; ++y) {
+            paint(r.left, y, reach.colour);
+            paint(r.right, y, reach.colour);
+        }
+    }
+    return drawing;
 }
 
 Rect extent_of(const Screenshot& shot, uint32_t colour, Rect within) {

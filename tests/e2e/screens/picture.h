@@ -47,6 +47,16 @@ Area maybe_inked(std::string what, Rect screen, uint32_t background, uint32_t in
 // Empty when `shot` shows `picture`; otherwise what differs, briefly.
 std::string mismatch(const Screenshot& shot, const Picture& picture);
 
+// The same for a failure message: when they differ, the screenshot and a
+// drawing of the picture are saved as PNG files too, and named.
+std::string report_mismatch(const Screenshot& shot, const Picture& picture);
+
+// `picture` drawn at `width` x `height` for a person to compare: each area
+// in its background colour, with a sparse hatch of its ink where ink may or
+// must show; what a reach must cover outlined in its colour; the pixels no
+// area speaks for in a grey that no palette colour has.
+Screenshot drawing_of(const Picture& picture, int width, int height);
+
 // The smallest rectangle holding every pixel of `colour` within `within`;
 // empty when there is none.
 Rect extent_of(const Screenshot& shot, uint32_t colour, Rect within);

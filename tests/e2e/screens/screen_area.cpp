@@ -11,28 +11,30 @@ int ceil_div(int a, int b) {
     return (a + b - 1) / b;
 }
 
-// Source pixel s covers screen [s * screen / size, (s + 1) * screen / size).
+// Source pixel s covers screen [at + s * screen / size,
+// at + (s + 1) * screen / size).
 struct Axis {
     int size;
+    int at;
     int screen;
-    int first_inside(int s) const { return ceil_div(s * screen, size); }
-    int last_inside(int s) const { return floor_div((s + 1) * screen, size) - 1; }
-    int first_touching(int s) const { return floor_div(s * screen, size); }
-    int last_touching(int s) const { return ceil_div((s + 1) * screen, size) - 1; }
+    int first_inside(int s) const { return at + ceil_div(s * screen, size); }
+    int last_inside(int s) const { return at + floor_div((s + 1) * screen, size) - 1; }
+    int first_touching(int s) const { return at + floor_div(s * screen, size); }
+    int last_touching(int s) const { return at + ceil_div((s + 1) * screen, size) - 1; }
 };
 
 }  // namespace
 
-Rect surely_showing(Mode mode, Rect source) {
-    const Axis x{mode.width, kScreenWidth};
-    const Axis y{mode.height, kScreenHeight};
+Rect surely_showing(Mode mode, Rect source, Geometry area) {
+    const Axis x{mode.width, area.x, area.width};
+    const Axis y{mode.height, area.y, area.height};
     return {x.first_inside(source.left), y.first_inside(source.top), x.last_inside(source.right),
             y.last_inside(source.bottom)};
 }
 
-Rect possibly_showing(Mode mode, Rect source) {
-    const Axis x{mode.width, kScreenWidth};
-    const Axis y{mode.height, kScreenHeight};
+Rect possibly_showing(Mode mode, Rect source, Geometry area) {
+    const Axis x{mode.width, area.x, area.width};
+    const Axis y{mode.height, area.y, area.height};
     return {x.first_touching(source.left), y.first_touching(source.top),
             x.last_touching(source.right), y.last_touching(source.bottom)};
 }

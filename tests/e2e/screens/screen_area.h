@@ -1,14 +1,19 @@
-// Where a picture of each display mode lands on the 640x480 test screen.
+// Where a picture of each display mode lands on the screen.
 //
-// The picture fills the display's 4:3 area, here the whole screen, scaled
-// with nearest-neighbour sampling: 640x480 pixel for pixel, the text mode's
-// 720x400 and the 640x350 mode stretched. Which source pixel a screen pixel
-// shows near a boundary depends on how the sampling rounds, so a test asks
-// either for the screen pixels that show nothing but a given source area,
-// whatever the rounding, or for all those that may show some of it.
+// The picture fills the display's 4:3 area, on the 640x480 test screen the
+// whole screen, elsewhere the area a test names (a window, one of several
+// monitors), scaled with nearest-neighbour sampling: on 640x480 the 640x480
+// mode pixel for pixel, the text mode's 720x400 and the 640x350 mode
+// stretched. Which source pixel a screen pixel shows near a boundary
+// depends on how the sampling rounds, so a test asks either for the screen
+// pixels that show nothing but a given source area, whatever the rounding,
+// or for all those that may show some of it.
 #pragma once
 
 #include <cstdint>
+
+#include "support/palette_colours.h"
+#include "x_server.h"
 
 namespace testpat::e2e {
 
@@ -37,10 +42,14 @@ constexpr Mode kTextMode{720, 400};  // 80x25 cells of 9x16
 constexpr Mode kMode350{640, 350};
 constexpr Mode kMode480{640, 480};
 
+// The picture's area on the screen: the whole test screen unless a test
+// says otherwise.
+constexpr Geometry kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
+
 // Screen pixels every one of which lies wholly over `source`.
-Rect surely_showing(Mode mode, Rect source);
+Rect surely_showing(Mode mode, Rect source, Geometry area = kWholeScreen);
 // Screen pixels any part of which lies over `source`.
-Rect possibly_showing(Mode mode, Rect source);
+Rect possibly_showing(Mode mode, Rect source, Geometry area = kWholeScreen);
 
 // The source pixels of text cells `first_column` to `last_column` of `row`
 // (1-based, as the console counts).
@@ -49,9 +58,6 @@ Rect text_cells(int first_column, int last_column, int row);
 Rect text_rows(int first_row, int last_row);
 
 // The sixteen colours of the VGA palette as the display shows them.
-constexpr uint32_t kPalette[16] = {
-    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-};
+inline constexpr const auto& kPalette = testpat::testing::kPaletteRgb;
 
 }  // namespace testpat::e2e

@@ -17,27 +17,28 @@ constexpr uint32_t kRgbWhite = kPalette[15];
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 
-// One line of text on the text screen: the cells before and after it black,
-// its own cells `ink` on `background`.
-void add_line(Picture& picture, const std::string& what, int column, int row, int length,
-              uint32_t ink, uint32_t background) {
+// One line of text on the text screen shown in `area`: the cells before and
+// after it black, its own cells `ink` on `background`.
+void add_line(Picture& picture, Geometry area, const std::string& what, int column, int row,
+              int length, uint32_t ink, uint32_t background) {
     if (column > 1)
-        picture.areas.push_back(solid(what + ", cells before it",
-                                      surely_showing(kTextMode, text_cells(1, column - 1, row)),
-                                      kRgbBlack));
-    const int last = column + length - 1;
-    picture.areas.push_back(
-        inked(what, surely_showing(kTextMode, text_cells(column, last, row)), background, ink));
-    if (last < kTextColumns)
         picture.areas.push_back(
-            solid(what + ", cells after it",
-                  surely_showing(kTextMode, text_cells(last + 1, kTextColumns, row)), kRgbBlack));
+            solid(what + ", cells before it",
+                  surely_showing(kTextMode, text_cells(1, column - 1, row), area), kRgbBlack));
+    const int last = column + length - 1;
+    picture.areas.push_back(inked(
+        what, surely_showing(kTextMode, text_cells(column, last, row), area), background, ink));
+    if (last < kTextColumns)
+        picture.areas.push_back(solid(
+            what + ", cells after it",
+            surely_showing(kTextMode, text_cells(last + 1, kTextColumns, row), area), kRgbBlack));
 }
 
-void add_blank_rows(Picture& picture, const std::vector<int>& rows) {
+void add_blank_rows(Picture& picture, Geometry area, const std::vector<int>& rows) {
     for (const int row : rows)
         picture.areas.push_back(solid("blank row " + std::to_string(row),
-                                      surely_showing(kTextMode, text_rows(row, row)), kRgbBlack));
+                                      surely_showing(kTextMode, text_rows(row, row), area),
+                                      kRgbBlack));
 }
 
 using testpat::testing::kEntries;
@@ -76,31 +77,31 @@ int menu_row(int entry) {
     return kEntries[entry].row;
 }
 
-Picture menu(int highlighted_entry, bool printed_lines_shown) {
+Picture menu(int highlighted_entry, bool printed_lines_shown, Geometry area) {
     Picture picture{"menu with entry " + std::to_string(highlighted_entry) + " highlighted", {}};
     for (int entry = 0; entry < 8; ++entry) {
         const bool highlighted = entry == highlighted_entry;
-        add_line(picture, "entry " + std::to_string(entry), 3, kEntries[entry].row,
+        add_line(picture, area, "entry " + std::to_string(entry), 3, kEntries[entry].row,
                  static_cast<int>(kEntries[entry].text.size()), highlighted ? kRgbBlack : kRgbGreen,
                  highlighted ? kRgbGreen : kRgbBlack);
     }
     for (const PrintedLine& line : kPrinted) {
         if (printed_lines_shown)
-            add_line(picture, std::string(line.what), 3, line.row, line.length, kRgbLightGrey,
+            add_line(picture, area, std::string(line.what), 3, line.row, line.length, kRgbLightGrey,
                      kRgbBlack);
         else
-            add_blank_rows(picture, {line.row});
+            add_blank_rows(picture, area, {line.row});
     }
-    add_blank_rows(picture, {1, 4, 5, 7, 15, 16, 17, 18, 19, 20, 23, 25});
+    add_blank_rows(picture, area, {1, 4, 5, 7, 15, 16, 17, 18, 19, 20, 23, 25});
     return picture;
 }
 
-Picture help_page() {
+Picture help_page(Geometry area) {
     Picture picture{"help page", {}};
     for (const HelpLine& line : kHelpLines)
-        add_line(picture, "help line \"" + std::string(line.text) + "\"", line.column, line.row,
-                 static_cast<int>(line.text.size()), kPalette[line.colour], kRgbBlack);
-    add_blank_rows(picture, {2, 10, 13, 16, 20, 24, 25});
+        add_line(picture, area, "help line \"" + std::string(line.text) + "\"", line.column,
+                 line.row, static_cast<int>(line.text.size()), kPalette[line.colour], kRgbBlack);
+    add_blank_rows(picture, area, {2, 10, 13, 16, 20, 24, 25});
     return picture;
 }
 
@@ -265,12 +266,15 @@ Picture black_screen() {
     return {"a black screen", {solid("the screen", pixels(0, 0, 639, 479), kRgbBlack)}};
 }
 
+std::vector<std::string> keys_to_open(int entry, int from) {
+    std::vector<std::string> keys(entry > from ? entry - from : from - entry,
+                                  entry > from ? "Down" : "Up");
+    keys.push_back("Return");
+    return keys;
+}
+
 std::vector<Screen> screens_beyond_the_menu() {
-    auto entry = [](int n) {
-        std::vector<std::string> keys(n, "Down");
-        keys.push_back("Return");
-        return keys;
-    };
+    const auto entry = [](int n) { return keys_to_open(n); };
     return {
         {"help page", {"F1"}, {help_page()}},
         {"Lissajous pattern 1", entry(1), {lissajous(1, 2, 0)}},
@@ -281,6 +285,12 @@ std::vector<Screen> screens_beyond_the_menu() {
         {"dot grid", entry(6), {dot_grid(15, 0)}},
         {"HV test", entry(7), {hv_dark(2, 0), hv_bright()}},
     };
+}
+
+std::vector<Screen> every_screen() {
+    std::vector<Screen> screens = screens_beyond_the_menu();
+    screens.insert(screens.begin(), Screen{"menu", {}, {menu(0)}});
+    return screens;
 }
 
 }  // namespace testpat::e2e

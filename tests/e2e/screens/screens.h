@@ -13,9 +13,9 @@ namespace testpat::e2e {
 int menu_row(int entry);
 
 // With standard output redirected, the header and instruction lines go
-// there, and their rows stay blank.
-Picture menu(int highlighted_entry, bool printed_lines_shown = true);
-Picture help_page();
+// there, and their rows stay blank. The text screen fills `area`.
+Picture menu(int highlighted_entry, bool printed_lines_shown = true, Geometry area = kWholeScreen);
+Picture help_page(Geometry area = kWholeScreen);
 
 // Lissajous pattern 1 or 2 in colour numbers `figure` on `background`.
 Picture lissajous(int pattern, int figure, int background);
@@ -39,5 +39,11 @@ struct Screen {
 
 // The help page and the seven patterns, each as it first shows.
 std::vector<Screen> screens_beyond_the_menu();
+// The menu as it starts, and all of those.
+std::vector<Screen> every_screen();
+
+// xdotool keys that open menu entry `entry` from the menu with entry `from`
+// highlighted: Down or Up to it, then Return.
+std::vector<std::string> keys_to_open(int entry, int from = 0);
 
 }  // namespace testpat::e2e

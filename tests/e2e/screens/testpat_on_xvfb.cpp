@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "eventually.h"
+
 namespace testpat::e2e {
 
 std::vector<std::string> deliverables() {
@@ -28,53 +30,52 @@ std::unique_ptr<ChildProcess> TestpatOnXvfb::start(const std::string& stdout_pat
         ChildProcess::Options{{GetParam()}, env, stdout_path, scratch("stderr.txt")});
 }
 
+std::unique_ptr<ChildProcess> TestpatOnXvfb::start_with_stdout(int fd) {
+    ChildProcess::Options options{
+        {GetParam()}, x->environment(), "/dev/null", scratch("stderr.txt")};
+    options.stdout_fd = fd;
+    return std::make_unique<ChildProcess>(options);
+}
+
+int TestpatOnXvfb::shown_of(const std::vector<Picture>& pictures) {
+    screen = x->screenshot();
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (mismatch(screen, pictures[i]).empty()) return static_cast<int>(i);
+    return -1;
+}
+
 std::string TestpatOnXvfb::await(const Picture& picture, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::string problem;
-    for (;;) {
-        screen = x->screenshot();
-        problem = mismatch(screen, picture);
-        if (problem.empty() || std::chrono::steady_clock::now() >= deadline) return problem;
-        std::this_thread::sleep_for(20ms);
-    }
+    if (eventually([&] { return shown_of({picture}) == 0; }, timeout)) return "";
+    return report_mismatch(screen, picture);
 }
 
 int TestpatOnXvfb::await_any(const std::vector<Picture>& pictures,
                              std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        screen = x->screenshot();
-        for (size_t i = 0; i < pictures.size(); ++i)
-            if (mismatch(screen, pictures[i]).empty()) return static_cast<int>(i);
-        if (std::chrono::steady_clock::now() >= deadline) return -1;
-        std::this_thread::sleep_for(20ms);
-    }
+    int shown = -1;
+    eventually([&] { return (shown = shown_of(pictures)) >= 0; }, timeout);
+    return shown;
 }
 
 std::string TestpatOnXvfb::await_change(const Picture& picture, Rect within,
                                         std::chrono::milliseconds timeout) {
     const Screenshot before = screen;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        std::this_thread::sleep_for(20ms);
-        screen = x->screenshot();
-        const std::string problem = mismatch(screen, picture);
-        if (problem.empty() && differ_within(before, screen, within)) return "";
-        if (std::chrono::steady_clock::now() >= deadline)
-            return problem.empty() ? picture.name + " did not change" : problem;
-    }
+    std::this_thread::sleep_for(20ms);
+    if (eventually(
+            [&] { return shown_of({picture}) == 0 && differ_within(before, screen, within); },
+            timeout))
+        return "";
+    const std::string problem = report_mismatch(screen, picture);
+    return problem.empty() ? picture.name + " did not change" : problem;
 }
 
 std::vector<int> TestpatOnXvfb::watch(const std::vector<Picture>& pictures,
                                       std::chrono::milliseconds duration) {
     std::vector<int> seen;
+    unmatched = {};
     const auto end = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < end) {
-        screen = x->screenshot();
-        int shown = -1;
-        for (size_t i = 0; i < pictures.size() && shown < 0; ++i)
-            if (mismatch(screen, pictures[i]).empty()) shown = static_cast<int>(i);
-        seen.push_back(shown);
+        seen.push_back(shown_of(pictures));
+        if (seen.back() < 0 && unmatched.pixels.empty()) unmatched = screen;
         std::this_thread::sleep_for(10ms);
     }
     return seen;
@@ -87,10 +88,15 @@ std::string TestpatOnXvfb::start_at_the_menu(std::unique_ptr<ChildProcess>& test
     return problem.empty() ? "" : problem + "; standard error: " + stderr_text();
 }
 
+std::string TestpatOnXvfb::start_on(const Screen& shown, std::unique_ptr<ChildProcess>& testpat) {
+    if (std::string problem = start_at_the_menu(testpat); !problem.empty()) return problem;
+    if (!shown.keys.empty()) x->type(shown.keys);
+    if (await_any(shown.looks) >= 0) return "";
+    return report_mismatch(screen, shown.looks.front());
+}
+
 void TestpatOnXvfb::open_entry(int entry, int from) {
-    std::vector<std::string> keys(entry - from, "Down");
-    keys.push_back("Return");
-    x->type(keys);
+    x->type(keys_to_open(entry, from));
 }
 
 void TestpatOnXvfb::expect_esc_ends_the_run(ChildProcess& testpat) {

@@ -27,26 +27,35 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
     // testpat with DISPLAY and `extra_env` as its whole environment.
     std::unique_ptr<ChildProcess> start(const std::string& stdout_path = "/dev/null",
                                         const std::vector<std::string>& extra_env = {});
+    // The same with standard output on descriptor `fd` of the test's, or
+    // closed (ChildProcess::Options::kClosed).
+    std::unique_ptr<ChildProcess> start_with_stdout(int fd);
 
     // Screenshots until one shows `picture`; empty then, or, once `timeout`
-    // has passed, what the last one got wrong.
+    // has passed, what the last one got wrong, with both saved as pictures.
     std::string await(const Picture& picture, std::chrono::milliseconds timeout = 5s);
     // The index of the first of `pictures` a screenshot shows, or -1.
     int await_any(const std::vector<Picture>& pictures, std::chrono::milliseconds timeout = 5s);
 
     // Screenshots until one shows `picture` and differs from the last one
-    // taken within `within`: the picture moves. Empty, or what went wrong.
+    // taken within `within`: the picture moves. Empty, or what went wrong
+    // (a wrong picture saved as await's is).
     std::string await_change(const Picture& picture, Rect within,
                              std::chrono::milliseconds timeout = 3s);
     // Screenshots for `duration`: for each, the index of the first of
-    // `pictures` it shows, or -1.
+    // `pictures` it shows, or -1; the first that showed none is kept in
+    // `unmatched`.
     std::vector<int> watch(const std::vector<Picture>& pictures,
                            std::chrono::milliseconds duration);
 
     // Starts testpat and waits for its menu; empty, or what went wrong.
     std::string start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
                                   const std::vector<std::string>& extra_env = {});
-    // From the menu with `from` highlighted: Down to `entry`, then Enter.
+    // Starts testpat and types its way from the menu to `shown`, until it
+    // shows one of its looks; empty, or what went wrong.
+    std::string start_on(const Screen& shown, std::unique_ptr<ChildProcess>& testpat);
+    // From the menu with `from` highlighted: Down or Up to `entry`, then
+    // Enter.
     void open_entry(int entry, int from = 0);
     // Esc at the menu ends the run with status 0 within a second.
     void expect_esc_ends_the_run(ChildProcess& testpat);
@@ -55,6 +64,12 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
 
     // The last screenshot taken.
     Screenshot screen;
+    Screenshot unmatched;
+
+  private:
+    // Takes a screenshot: the index of the first of `pictures` it shows, or
+    // -1.
+    int shown_of(const std::vector<Picture>& pictures);
 };
 
 // The resident memory of process `pid` in bytes, from /proc; -1 if gone.

@@ -6,8 +6,9 @@
 #include <filesystem>
 
 #include "e2e_fixture.h"
-#include "menu_screen.h"
+#include "eventually.h"
 #include "on_sway.h"
+#include "two_displays.h"
 
 namespace testpat::e2e {
 namespace {
@@ -66,11 +67,9 @@ TEST_P(OnWeston, AnXDisplayBesideItShowsThePicture) {
     env.push_back("DISPLAY=" + x.display());
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     ChildProcess testpat({{GetParam()}, env, "/dev/null", scratch_dir + "/stderr.txt"});
-    bool shown = false;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!shown && std::chrono::steady_clock::now() < deadline)
-        shown = menu_with_highlight_on(x.screenshot(), kExitRow);
-    EXPECT_TRUE(shown) << read_file(scratch_dir + "/stderr.txt");
+    EXPECT_TRUE(
+        eventually([&] { return shows_menu_of(x.screenshot(), 0, picture_area(x.screen())); }, 10s))
+        << read_file(scratch_dir + "/stderr.txt");
     x.type({"Escape"});
     const auto status = testpat.wait_for(2s);
     ASSERT_TRUE(status);

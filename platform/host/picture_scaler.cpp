@@ -1,0 +1,130 @@
+#include "host/picture_scaler.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace platform::host {
+
+namespace {
+
+int channel(Rgb rgb, int shift) {
+    return static_cast<int>((rgb >> shift) & 0xff);
+}
+
+// Of the pixels `first` .. `first + count - 1` of a line of `total`, `step`
+// apart from `line`, the one farthest from the average colour around them
+// (the run and one pixel either side); the earliest of equals. A thin line
+// is rare around itself, so it wins over the ground it stands on.
+Rgb standing_out(const Rgb* line, int first, int count, int total, size_t step) {
+    const int from = std::max(first - 1, 0);
+    const int to = std::min(first + count + 1, total);
+    const int64_t around = to - from;
+    int64_t sum[3] = {0, 0, 0};
+    for (int i = from; i < to; ++i)
+        for (int c = 0; c < 3; ++c)
+            sum[c] += channel(line[i * step], 16 - 8 * c);
+    Rgb best = line[first * step];
+    int64_t best_distance = -1;
+    for (int i = first; i < first + count; ++i) {
+        const Rgb rgb = line[i * step];
+        int64_t distance = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int64_t d = int64_t{channel(rgb, 16 - 8 * c)} * around - sum[c];
+            distance += d * d;
+        }
+        if (distance > best_distance) {
+            best = rgb;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+// Most of a picture is plain: a run of one colour is that colour, and
+// standing_out is asked only where it is not.
+inline bool plain(const Rgb* line, int first, int count, size_t step) {
+    const Rgb colour = line[first * step];
+    for (int i = first + 1; i < first + count; ++i)
+        if (line[i * step] != colour) return false;
+    return true;
+}
+
+}  // namespace
+
+void PictureScaler::map_axis(int source, int destination, std::vector<Span>& spans) {
+    spans.resize(static_cast<size_t>(std::max(destination, 0)));
+    const int64_t s = source;
+    const int64_t d = destination;
+    for (int64_t i = 0; i < d; ++i) {
+        if (d >= s) {
+            spans[i] = {static_cast<int>((2 * i + 1) * s / (2 * d)), 1};
+        } else {
+            // The source pixels under [i, i + 1) of the destination.
+            const int64_t first = i * s / d;
+            const int64_t end = ((i + 1) * s + d - 1) / d;
+            spans[i] = {static_cast<int>(first), static_cast<int>(end - first)};
+        }
+    }
+}
+
+void PictureScaler::draw(const PresentRequest& frame, const Placement& placement, Rgb* pixels,
+                         int pitch) {
+    const Size source = placement.source;
+    if (source.width == placement.destination.width &&
+        source.height == placement.destination.height) {
+        frame.scan_into(pixels, pitch, placement.cells);  // pixel for pixel
+        return;
+    }
+    scanned_.resize(static_cast<size_t>(source.width) * source.height);
+    frame.scan_into(scanned_.data(), source.width, placement.cells);
+    scale(scanned_.data(), source, source.width, pixels,
+          {placement.destination.width, placement.destination.height}, pitch);
+}
+
+void PictureScaler::scale(const Rgb* source, Size source_size, int source_pitch, Rgb* pixels,
+                          Size size, int pitch) {
+    if (size.width <= 0 || size.height <= 0 || source_size.width <= 0 || source_size.height <= 0)
+        return;
+    map_axis(source_size.width, size.width, columns_);
+    map_axis(source_size.height, size.height, lines_);
+
+    // Across: every source row once.
+    const size_t width = static_cast<size_t>(size.width);
+    rows_.resize(width * source_size.height);
+    for (int y = 0; y < source_size.height; ++y) {
+        const Rgb* from = source + static_cast<size_t>(y) * source_pitch;
+        Rgb* to = rows_.data() + y * width;
+        for (size_t x = 0; x < width; ++x) {
+            const Span span = columns_[x];
+            to[x] = plain(from, span.first, span.count, 1)
+                        ? from[span.first]
+                        : standing_out(from, span.first, span.count, source_size.width, 1);
+        }
+    }
+
+    // Down: a row shown on several lines is copied, as are rows reduced into
+    // one line that are all alike; other rows reduced into one line are
+    // looked at column by column.
+    const size_t row_bytes = width * sizeof(Rgb);
+    for (int y = 0; y < size.height; ++y) {
+        const Span span = lines_[y];
+        Rgb* to = pixels + static_cast<size_t>(y) * pitch;
+        const Rgb* first = rows_.data() + static_cast<size_t>(span.first) * width;
+        bool same_rows = true;
+        for (int i = 1; i < span.count && same_rows; ++i)
+            same_rows = std::memcmp(first, first + i * width, row_bytes) == 0;
+        if (same_rows) {
+            std::memcpy(to, first, row_bytes);
+            continue;
+        }
+        for (size_t x = 0; x < width; ++x) {
+            const Rgb* column = rows_.data() + x;
+            to[x] = plain(column, span.first, span.count, width)
+                        ? column[span.first * width]
+                        : standing_out(column, span.first, span.count, source_size.height, width);
+        }
+    }
+}
+
+}  // namespace platform::host

@@ -1,0 +1,46 @@
+// The picture scanned and scaled to its place, sample by sample: never
+// smoothed where it is enlarged, never losing a line or a dot where it is
+// reduced.
+//
+// Each axis is scaled on its own. Enlarging, a pixel shows the source pixel
+// under its centre (source index floor((i + 1/2) * S / D)), so every source
+// column and row becomes floor(D/S) or ceil(D/S) pixels, none blended.
+// Reducing, a pixel covers a run of source pixels and shows the one that
+// stands out most from the run's average colour: a line or dot one pixel
+// wide is kept, at its own colour, where plain sampling would drop it.
+#pragma once
+
+#include <vector>
+
+#include "host/host.h"
+#include "host/placement.h"
+
+namespace platform::host {
+
+class PictureScaler {
+  public:
+    // Scans `frame` with the placement's cells and writes it scaled to the
+    // destination's size into `pixels`, rows `pitch` apart, the
+    // destination's top left at pixels[0].
+    void draw(const PresentRequest& frame, const Placement& placement, Rgb* pixels, int pitch);
+
+    // The same for a picture already scanned, `source` rows `source_pitch`
+    // apart.
+    void scale(const Rgb* source, Size source_size, int source_pitch, Rgb* pixels, Size size,
+               int pitch);
+
+  private:
+    // Destination index i shows source indices first .. first + count - 1.
+    struct Span {
+        int first;
+        int count;
+    };
+    static void map_axis(int source, int destination, std::vector<Span>& spans);
+
+    std::vector<Rgb> scanned_;
+    std::vector<Rgb> rows_;  // every source row, scaled across
+    std::vector<Span> columns_;
+    std::vector<Span> lines_;
+};
+
+}  // namespace platform::host

@@ -1,0 +1,13 @@
+// How the picture is laid on a display or window; the host's choice, never
+// the program's.
+#pragma once
+
+namespace platform::host {
+
+enum class Presentation {
+    Fill,     // the largest 4:3 area, as a monitor shows every VGA mode
+    Integer,  // the largest whole multiple of 640x480 that fits
+    Stretch,  // the whole display, its shape not kept
+};
+
+}  // namespace platform::host

@@ -1,0 +1,74 @@
+// Where the real testpat starts when the command line says: on the second
+// of two monitors, in a window, or both; a display that is not there is
+// refused in one line. No window manager.
+#include <algorithm>
+
+#include "screens.h"
+#include "two_displays.h"
+
+namespace testpat::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+using StartOptions = OnTwoDisplays;
+
+Geometry centred_on(Geometry display, int width, int height) {
+    return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
+            width, height};
+}
+
+// A window of nine tenths of the display, 4:3, in its middle: 921x690 on
+// the 1024x768 one, 720x540 on the 800x600 one.
+Geometry window_on(Geometry display) {
+    const int width = std::min(display.width * 9 / 10, display.height * 9 / 10 * 4 / 3);
+    const int height = std::min(display.height * 9 / 10, display.width * 9 / 10 * 3 / 4);
+    return centred_on(display, width, height);
+}
+
+TEST_F(StartOptions, EachStartsWhereItSaysWithTheMenuThere) {
+    const struct {
+        std::vector<std::string> arguments;
+        Geometry window;
+        bool full_screen;
+    } cases[] = {
+        {{"--display", "2"}, right(), true},
+        {{"--display=1"}, left(), true},
+        {{"--window"}, window_on(left()), false},
+        {{"--window", "--display", "2"}, window_on(right()), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        TestpatRun testpat(*x, scratch("stderr.txt"), c.arguments);
+        EXPECT_TRUE(testpat.wait_for_geometry(c.window)) << testpat.stderr_text();
+        EXPECT_TRUE(testpat.wait_for_screen([&](const Screenshot& s) {
+            return shows_menu_of(s, 0, picture_area(c.window)) && black_around(s, c.window);
+        })) << testpat.stderr_text();
+        // Full screen hides the pointer over the picture; a window keeps it.
+        x->xdotool({"mousemove", std::to_string(c.window.x + c.window.width / 2),
+                    std::to_string(c.window.y + c.window.height / 2)});
+        EXPECT_EQ(x->pointer_invisible(), c.full_screen);
+        // Alt+Enter goes between the two on the same display.
+        x->type({"alt+Return"});
+        const Geometry display = c.window.x < right().x ? left() : right();
+        const Geometry other = c.full_screen ? window_on(display) : display;
+        EXPECT_TRUE(testpat.wait_for_geometry(other));
+        x->type({"Escape"});
+        const auto status = testpat.process().wait_for(2s);
+        ASSERT_TRUE(status) << "still running after Esc";
+        EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+        EXPECT_EQ(testpat.stderr_text(), "");
+    }
+}
+
+TEST_F(StartOptions, ADisplayThatIsNotThereIsRefusedInOneLine) {
+    TestpatRun testpat(*x, scratch("stderr.txt"), {"--display", "3"});
+    const auto status = testpat.process().wait_for(5s);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(status->exited() && status->code() == 1) << status->describe();
+    EXPECT_EQ(testpat.stderr_text(), "testpat: there is no display 3 (2 are connected)\n");
+    EXPECT_EQ(x->top_level_windows().size(), 0u);
+}
+
+}  // namespace
+}  // namespace testpat::e2e

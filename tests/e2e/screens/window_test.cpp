@@ -1,0 +1,61 @@
+// Full screen and a window, for both deliverables: full screen covers the
+// display, the picture in the palette's colours with no pixel a blend of
+// two; Alt+Enter gives a window, which keeps the picture right when the
+// user resizes it, and gives full screen back; the host's key never reaches
+// the program.
+#include <set>
+
+#include "eventually.h"
+#include "testpat_on_xvfb.h"
+
+namespace testpat::e2e {
+namespace {
+
+using FullScreenAndWindow = TestpatOnXvfb;
+
+TEST_P(FullScreenAndWindow, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow) {
+    const Geometry whole_screen{0, 0, kScreenWidth, kScreenHeight};
+    std::unique_ptr<ChildProcess> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    const auto window = x->window_of(testpat->pid());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(x->geometry(*window), whole_screen);
+    // The menu's three colours and nothing in between.
+    EXPECT_EQ(std::set<uint32_t>(screen.pixels.begin(), screen.pixels.end()),
+              (std::set<uint32_t>{kBlack, kGreen, kLightGrey}));
+
+    // A window no smaller than the picture: on this screen as large as it,
+    // but with the pointer over it.
+    x->type({"alt+Return"});
+    const auto windowed = [&] {
+        return !x->pointer_invisible() && x->geometry(*window) == whole_screen;
+    };
+    EXPECT_TRUE(eventually(windowed, 2s)) << "width " << x->geometry(*window).width;
+
+    // A window resized by the user shows the largest 4:3 area that fits,
+    // centred: 500x300 holds 400x300, 50 pixels in.
+    x->xdotool({"windowsize", std::to_string(*window), "500", "300"});
+    Geometry resized;
+    ASSERT_TRUE(eventually(
+        [&] {
+            resized = x->geometry(*window);
+            return resized.width == 500 && resized.height == 300;
+        },
+        2s))
+        << "the window is " << resized.width << "x" << resized.height;
+    EXPECT_EQ(await(menu(0, true, {resized.x + 50, resized.y, 400, 300})), "")
+        << "the picture was not placed anew in the resized window";
+
+    x->type({"alt+Return"});
+    EXPECT_TRUE(eventually([&] { return x->geometry(*window) == whole_screen; }, 2s))
+        << "not full screen again";
+    EXPECT_EQ(await(menu(0)), "") << "the host's key reached the menu";
+    EXPECT_TRUE(testpat->running());
+    expect_esc_ends_the_run(*testpat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, FullScreenAndWindow, ::testing::ValuesIn(deliverables()),
+                         deliverable_name);
+
+}  // namespace
+}  // namespace testpat::e2e
