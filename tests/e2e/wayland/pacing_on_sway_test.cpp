@@ -57,6 +57,8 @@ Presents presents_between(const std::string& trace, int mode, Clock::time_point 
 
 class PacingOnSway : public TestpatOnSway {
   protected:
+    bool shares_the_processors() const override { return false; }
+
     // The presents of the next two seconds of Lissajous pattern 1, and the
     // processor time testpat used meanwhile.
     Presents measure(ChildProcess& testpat, std::chrono::milliseconds& cpu) {
