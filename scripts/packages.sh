@@ -3,7 +3,7 @@
 # the run and test scripts.
 
 # To build and run testpat.
-TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxrandr-dev libpng-dev
+TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxrandr-dev libwayland-dev libpng-dev
     console-setup-linux hershey-fonts-data)
 # To build the page (scripts/web): Debian's emscripten, and node to run it.
 TESTPAT_WEB_PACKAGES=(cmake make console-setup-linux hershey-fonts-data emscripten)
@@ -13,7 +13,8 @@ TESTPAT_WEB_PACKAGES=(cmake make console-setup-linux hershey-fonts-data emscript
 TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils lintian librsvg2-bin
-    appstream desktop-file-utils emscripten chromium openbox strace libxtst-dev)
+    appstream desktop-file-utils emscripten chromium openbox strace libxtst-dev sway grim weston
+    libxkbcommon-dev)
 
 testpat_ensure_packages() {
     local missing=()

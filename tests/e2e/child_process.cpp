@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -83,6 +84,15 @@ ChildProcess::ChildProcess(const Options& options) {
         dup2(err, 2);
         for (int fd = options.pass_fd >= 0 ? 4 : 3; fd < 1024; ++fd)
             close(fd);
+        // The output files are opened first, as the test; a change of
+        // account clears the parent-death signal, so it is set again.
+        if (options.account) {
+            if (setgroups(0, nullptr) != 0 || setgid(options.account->gid) != 0 ||
+                setuid(options.account->uid) != 0)
+                _exit(124);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(126);
+        }
         execve(c_argv[0], c_argv.data(), c_env.data());
         _exit(127);
     }

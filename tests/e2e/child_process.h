@@ -30,6 +30,12 @@ class ChildProcess {
         std::string stdout_path = "/dev/null";
         std::string stderr_path = "/dev/null";
         int pass_fd = -1;  // handed to the program as descriptor 3
+        // Run as this account instead of the test's own (the test as root).
+        struct Account {
+            uid_t uid;
+            gid_t gid;
+        };
+        std::optional<Account> account = std::nullopt;
         // Standard output instead of stdout_path: this descriptor of the
         // test's, or (kClosed) none at all.
         int stdout_fd = -1;

@@ -21,8 +21,17 @@ int milliseconds_until(TimePoint now, TimePoint t) {
 
 }  // namespace
 
+namespace {
+// How often a hidden window's compositor is asked again while the program
+// waits for a key.
+constexpr std::chrono::milliseconds kHiddenCheck{100};
+}  // namespace
+
 SdlHost::SdlHost(const HostOptions& options, vga_modes::DesktopWatcher* watcher)
-    : screen_(options, watcher), pacer_(screen_.can_pace()), wake_event_(SDL_RegisterEvents(1)) {
+    : screen_(options, watcher),
+      pacer_(screen_.can_pace()),
+      frames_(screen_.window()),
+      wake_event_(SDL_RegisterEvents(1)) {
     follow_pacing();
 }
 
@@ -72,9 +81,11 @@ TimePoint SdlHost::present_at_vblank(const PresentRequest& frame) {
 
     if (pacer_.window_hidden()) {
         // No one can see it: the clock paces, and nothing is drawn until
-        // the window is shown again.
+        // the window is shown again; a change made meanwhile is drawn then.
+        if (frame.changed) screen_.forget_picture();
         const TimePoint vblank = blanks.next_after(now());
         sleep_until(vblank);
+        if (frames_.asks_again()) shown_again();
         return vblank;
     }
 
@@ -82,10 +93,17 @@ TimePoint SdlHost::present_at_vblank(const PresentRequest& frame) {
         // Presented every frame, changed or not: the present is what waits
         // for the display's blank.
         if (!draw(frame)) return blanks.next_after(now());
+        frames_.before_present();
         const TimePoint start = now();
         screen_.present();
         needs_present_ = false;
         const TimePoint end = now();
+        if (!frames_.previous_frame_shown()) {
+            // The compositor shows the window nowhere.
+            pacer_.set_window_hidden(true);
+            follow_pacing();
+            return end;
+        }
         const Duration period = screen_.refresh_period(blanks.period);
         if (pacer_.returned_at_vblank(blanks.last, start, end, period)) return end;
         follow_pacing();
@@ -119,19 +137,27 @@ void SdlHost::wait_events(const PresentRequest& frame, EventSink& sink,
     PresentRequest shown = frame;
     bool show = frame.changed || needs_present_ || !screen_.holds_picture();
     for (;;) {
-        if (show && !pacer_.window_hidden() && draw(shown)) {
+        if (pacer_.window_hidden() && frames_.asks_again()) shown_again();
+        if ((show || needs_present_) && !pacer_.window_hidden() && draw(shown)) {
             screen_.present();
             needs_present_ = false;
         }
+        // A change no one saw is drawn afresh once the window is shown.
+        if (shown.changed && pacer_.window_hidden()) screen_.forget_picture();
         shown.changed = false;
         if (deliver_display_lost(sink)) return;
 
         SDL_Event event;
         int got = 0;
-        if (wake_at) {
+        // A hidden Wayland window is asked after now and then: nothing
+        // else says when it is shown again.
+        const bool watching = pacer_.window_hidden() && frames_.active();
+        if (wake_at || watching) {
             const TimePoint t = now();
-            if (t >= *wake_at) return;
-            got = SDL_WaitEventTimeout(&event, milliseconds_until(t, *wake_at));
+            if (wake_at && t >= *wake_at) return;
+            TimePoint until = t + kHiddenCheck;
+            if (wake_at && (!watching || *wake_at < until)) until = *wake_at;
+            got = SDL_WaitEventTimeout(&event, milliseconds_until(t, until));
         } else {
             got = SDL_WaitEvent(&event);
             if (got == 0) display_lost(SDL_GetError());
@@ -142,6 +168,12 @@ void SdlHost::wait_events(const PresentRequest& frame, EventSink& sink,
         if (for_program) return;
         show = needs_present_ || !screen_.holds_picture();
     }
+}
+
+void SdlHost::shown_again() {
+    pacer_.set_window_hidden(false);
+    trust_display();
+    needs_present_ = true;
 }
 
 void SdlHost::wake() {

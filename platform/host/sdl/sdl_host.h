@@ -6,7 +6,9 @@
 // another rate. Where it does not (see PresentPacer), and while the window
 // is hidden or minimised, the host sleeps until the next vertical blank of
 // the adapter's retrace clock, on absolute deadlines, so the passes keep the
-// mode's own rate without drift; a hidden window is not drawn at all.
+// mode's own rate without drift; a hidden window is not drawn at all. On
+// Wayland, where no event says a window is hidden, the compositor's frame
+// callbacks say it (compositor_frames.h).
 // Nothing spins: waiting is sleeping, in the kernel or in SDL's event wait.
 //
 // Input: keys become BIOS words (key_translation.h); closing the window is
@@ -20,6 +22,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/sdl/compositor_frames.h"
 #include "host/sdl/host_options.h"
 #include "host/sdl/present_pacer.h"
 #include "host/sdl/sdl_screen.h"
@@ -62,9 +65,12 @@ class SdlHost final : public Host {
         follow_pacing();
     }
     void display_lost(const std::string& what);
+    // The compositor shows the window again after it counted as hidden.
+    void shown_again();
 
     SdlScreen screen_;
     PresentPacer pacer_;
+    CompositorFrames frames_;
     uint32_t wake_event_;
     bool needs_present_ = false;  // an expose, a resize or a lost texture
     std::string display_lost_;

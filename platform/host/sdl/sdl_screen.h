@@ -73,6 +73,7 @@ class SdlScreen {
     void leave_to_process_exit();
 
     bool full_screen() const { return window_.full_screen(); }
+    SDL_Window* window() const { return window_.get(); }
     Presentation presentation() const { return presentation_; }
     // Fill, integer, stretch, and round again; the picture is laid anew at
     // the next draw.

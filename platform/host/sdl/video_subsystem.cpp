@@ -10,6 +10,7 @@
 #include "host/sdl/needless_start_up_work.h"
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/video_drivers.h"
+#include "host/sdl/wayland_probe.h"
 
 namespace platform::host::sdl {
 
@@ -38,6 +39,15 @@ VideoSubsystem::VideoSubsystem() {
     // SDL says only "<driver> not available": the drivers tried say more.
     std::string tried;
     for (const std::string& driver : video_drivers_to_try(available, wayland_reachable)) {
+        // SDL's Wayland driver crashes or hangs on a compositor that lacks
+        // what it needs: such a compositor is passed over.
+        if (driver == "wayland") {
+            const WaylandCompositor compositor = probe_wayland_compositor();
+            if (!compositor.usable()) {
+                tried += (tried.empty() ? "" : ", ") + compositor.describe();
+                continue;
+            }
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
         tried += (tried.empty() ? "" : ", ") + driver;

@@ -21,6 +21,22 @@ Area maybe_inked(std::string what, Rect screen, uint32_t background, uint32_t in
     return {std::move(what), screen, background, ink, false};
 }
 
+Screenshot test_screen_view(const Screenshot& shot, Geometry area) {
+    Screenshot view{kScreenWidth, kScreenHeight,
+                    std::vector<uint32_t>(size_t{kScreenWidth} * kScreenHeight)};
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const int from_y = area.y + (2 * y + 1) * area.height / (2 * kScreenHeight);
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const int from_x = area.x + (2 * x + 1) * area.width / (2 * kScreenWidth);
+            const bool inside =
+                from_x >= 0 && from_y >= 0 && from_x < shot.width && from_y < shot.height;
+            view.pixels[static_cast<size_t>(y) * kScreenWidth + x] =
+                inside ? shot.at(from_x, from_y) : kBlack;
+        }
+    }
+    return view;
+}
+
 std::string hex_colour(uint32_t rgb) {
     char text[8];
     std::snprintf(text, sizeof text, "%06x", rgb & 0xffffff);

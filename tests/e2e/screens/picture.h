@@ -66,4 +66,13 @@ bool differ_within(const Screenshot& a, const Screenshot& b, Rect within);
 
 std::string hex_colour(uint32_t rgb);
 
+// The picture as the 640x480 test screen shows it, from a screenshot of a
+// screen where it fills `area`: each test-screen pixel is the screen pixel
+// at its centre. Where the area is no smaller than the test screen and the
+// picture is enlarged by nearest-neighbour sampling at pixel centres, that
+// pixel shows the source pixel every screen pixel wholly within the
+// test-screen pixel shows, so the documented pictures are checked as they
+// are on the test screen. An area of 640x480 is taken as it is.
+Screenshot test_screen_view(const Screenshot& shot, Geometry area);
+
 }  // namespace testpat::e2e

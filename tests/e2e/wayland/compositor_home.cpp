@@ -1,0 +1,69 @@
+#include "compositor_home.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace testpat::e2e {
+namespace {
+
+constexpr const char* kAccount = "testpat-wayland";
+
+std::optional<ChildProcess::Options::Account> find_account() {
+    const passwd* entry = getpwnam(kAccount);
+    if (entry == nullptr) return std::nullopt;
+    return ChildProcess::Options::Account{entry->pw_uid, entry->pw_gid};
+}
+
+// A system account with no home and no login. Tests running side by side
+// may race to make it: whoever loses finds it made.
+ChildProcess::Options::Account test_account() {
+    if (const auto account = find_account()) return *account;
+    std::string useradd = find_on_path("useradd");
+    if (useradd.empty()) useradd = "/usr/sbin/useradd";
+    run_tool({useradd, "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
+              "/usr/sbin/nologin", "--user-group", kAccount},
+             {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"});
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (const auto account = find_account()) return *account;
+        usleep(20000);
+    }
+    throw std::runtime_error(std::string("cannot make the account ") + kAccount +
+                             " for the compositor");
+}
+
+}  // namespace
+
+CompositorHome::CompositorHome() {
+    if (geteuid() == 0) account_ = test_account();
+    // Not in the test's scratch folder: that one is the test's alone.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/testpat-wayland-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a runtime folder for the compositor");
+    runtime_dir_ = pattern;
+    if (account_ && chown(runtime_dir_.c_str(), account_->uid, account_->gid) != 0) {
+        rmdir(runtime_dir_.c_str());
+        throw std::runtime_error("cannot give the runtime folder to the compositor's account");
+    }
+}
+
+CompositorHome::~CompositorHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime_dir_, ignored);
+}
+
+std::string CompositorHome::write_file(const std::string& name, const std::string& content) const {
+    const std::string path = runtime_dir_ + "/" + name;
+    std::ofstream(path) << content;
+    if (account_ && chown(path.c_str(), account_->uid, account_->gid) != 0)
+        throw std::runtime_error("cannot give " + path + " to the compositor's account");
+    return path;
+}
+
+}  // namespace testpat::e2e

@@ -1,0 +1,117 @@
+// Compositors SDL 2.26 would crash or hang on: weston's headless backend,
+// which has no seat; sway with each global SDL cannot do without taken
+// away; a seat whose keyboard has no keymap yet. testpat says so in one
+// line and fails, never by a signal, never by waiting; and where an X
+// display is there too, it comes up there.
+#include <filesystem>
+
+#include "e2e_fixture.h"
+#include "eventually.h"
+#include "on_sway.h"
+#include "two_displays.h"
+
+namespace testpat::e2e {
+namespace {
+
+// testpat in `environment` fails at once with one line on standard error
+// that says no display could be opened and holds `reason`.
+void expect_one_line_and_failure(const std::string& binary,
+                                 const std::vector<std::string>& environment,
+                                 const std::string& stderr_path, const std::string& reason) {
+    std::vector<std::string> env = environment;
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    ChildProcess testpat({{binary}, env, "/dev/null", stderr_path});
+    const auto status = testpat.wait_for(5s);
+    ASSERT_TRUE(status) << "still running 5 s after it started";
+    EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
+    const std::string err = read_file(stderr_path);
+    EXPECT_EQ(err.rfind("testpat: cannot open a display (tried ", 0), 0u) << err;
+    EXPECT_NE(err.find(reason), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+class OnWeston : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (const std::string missing = tools.missing_weston(); !missing.empty())
+            GTEST_SKIP() << "weston tests cannot run here: " << missing;
+        char pattern[] = "/tmp/testpat-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch_dir = pattern;
+        weston = std::make_unique<WestonHeadless>(tools, scratch_dir);
+    }
+    void TearDown() override {
+        weston.reset();
+        std::error_code ignored;
+        if (!scratch_dir.empty()) std::filesystem::remove_all(scratch_dir, ignored);
+    }
+
+    WaylandTools tools;
+    std::string scratch_dir;
+    std::unique_ptr<WestonHeadless> weston;
+};
+
+TEST_P(OnWeston, NoSeatGivesOneLineAndAFailedStatus) {
+    expect_one_line_and_failure(GetParam(), weston->environment(), scratch_dir + "/stderr.txt",
+                                "wayland on " + weston->socket_name() + " without wl_seat");
+}
+
+// A desktop that runs an X server beside the compositor: the picture comes
+// up on X.
+TEST_P(OnWeston, AnXDisplayBesideItShowsThePicture) {
+    const XTools x_tools;
+    if (const std::string missing = x_tools.missing(); !missing.empty())
+        GTEST_SKIP() << "X tests cannot run here: " << missing;
+    XServer x(x_tools, 640, 480, scratch_dir);
+    std::vector<std::string> env = weston->environment();
+    env.push_back("DISPLAY=" + x.display());
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    ChildProcess testpat({{GetParam()}, env, "/dev/null", scratch_dir + "/stderr.txt"});
+    EXPECT_TRUE(
+        eventually([&] { return shows_menu_of(x.screenshot(), 0, picture_area(x.screen())); }, 10s))
+        << read_file(scratch_dir + "/stderr.txt");
+    x.type({"Escape"});
+    const auto status = testpat.wait_for(2s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, OnWeston, ::testing::ValuesIn(deliverables()),
+                         deliverable_name);
+
+using FaultsOnSway = TestpatOnSway;
+
+TEST_P(FaultsOnSway, AGlobalSdlNeedsTakenAwayGivesOneLineNamingIt) {
+    for (const std::string hidden :
+         {"wl_compositor", "wl_shm", "xdg_wm_base", "wl_seat", "wl_output"}) {
+        SCOPED_TRACE(hidden);
+        const FilteredCompositor filtered(*sway, {hidden}, scratch("filter.log"));
+        const std::string name = filtered.environment().back().substr(16);  // WAYLAND_DISPLAY=
+        expect_one_line_and_failure(GetParam(), filtered.environment(), scratch("stderr.txt"),
+                                    "wayland on " + name + " without " + hidden);
+    }
+}
+
+// The keyboard typed on last is unplugged, another stays: until a key is
+// typed the seat has no keymap for a new client's keyboard.
+TEST_P(FaultsOnSway, AKeyboardWithoutAKeymapGivesOneLineUntilAKeyIsTyped) {
+    {
+        InputDevices unplugged(sway->environment(), scratch("unplugged-input.log"));
+        unplugged.type({"Shift_L"});
+    }
+    expect_one_line_and_failure(GetParam(), sway->environment(), scratch("stderr.txt"),
+                                "whose keyboard has no keymap until a key is typed");
+    sway->type({"Shift_L"});
+    std::unique_ptr<ChildProcess> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    sway->type({"Escape"});
+    const auto status = testpat->wait_for(1s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, FaultsOnSway, ::testing::ValuesIn(deliverables()),
+                         deliverable_name);
+
+}  // namespace
+}  // namespace testpat::e2e

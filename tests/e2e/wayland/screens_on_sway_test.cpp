@@ -1,0 +1,151 @@
+// Both deliverables on sway's headless backend at 1024x768, as a user on a
+// Wayland desktop meets them: full screen through the compositor, the menu
+// and the crosshatch where the placement rule puts them with black around,
+// checked against the same documented pictures as on the X test screen,
+// the keys, and the window closed as the power switch.
+#include <csignal>
+#include <utility>
+
+#include "on_sway.h"
+#include "screens.h"
+#include "two_displays.h"
+
+namespace testpat::e2e {
+namespace {
+
+using ScreensOnSway = TestpatOnSway;
+
+void expect_clean_exit(ChildProcess& testpat, std::chrono::milliseconds within,
+                       const std::string& after) {
+    const auto status = testpat.wait_for(within);
+    ASSERT_TRUE(status) << "still running " << within.count() << " ms after " << after;
+    EXPECT_TRUE(status->exited() && status->code() == 0)
+        << status->describe() << " after " << after;
+}
+
+TEST_P(ScreensOnSway, MenuAndCrosshatchFillThePictureArea) {
+    std::unique_ptr<ChildProcess> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    sway->type({"Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_EQ(await(crosshatch(2, 0)), "");
+    sway->type({"Escape"});
+    ASSERT_EQ(await(menu(5)), "");
+    sway->type({"Escape"});
+    expect_clean_exit(*testpat, 1s, "Esc at the menu");
+    EXPECT_EQ(stderr_text(), "");
+}
+
+// The highlight wraps from the first entry to the last and back; F1 shows
+// the help page, any key leaves it, and the selection is kept.
+TEST_P(ScreensOnSway, UpDownEnterEscAndF1) {
+    std::unique_ptr<ChildProcess> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    sway->type({"Up"});
+    ASSERT_EQ(await(menu(7)), "");
+    sway->type({"Down"});
+    ASSERT_EQ(await(menu(0)), "");
+    sway->type({"F1"});
+    ASSERT_EQ(await(help_page()), "");
+    sway->type({"Return"});
+    ASSERT_EQ(await(menu(0)), "");
+    sway->type({"Down", "Down", "F1"});
+    ASSERT_EQ(await(help_page()), "");
+    sway->type({"space"});
+    ASSERT_EQ(await(menu(2)), "");
+    sway->type({"Escape"});
+    expect_clean_exit(*testpat, 1s, "Esc at the menu");
+    EXPECT_EQ(stderr_text(), "");
+}
+
+// Where the pointer goes in picture area `area`: the middle of text row
+// 17, which the menu leaves blank.
+std::pair<int, int> over_a_blank_row(Geometry area) {
+    const int y = (16 * 16 + 8) * kScreenHeight / kTextMode.height;
+    return {area.x + area.width / 2, area.y + y * area.height / kScreenHeight};
+}
+
+// Whether anything but black shows just right of and below (x, y), where
+// a pointer's image goes.
+bool pointer_drawn_at(const Screenshot& shot, int x, int y) {
+    return !all_of_colour(shot, {x, y, 24, 24}, kBlack);
+}
+
+// Full screen is the compositor's full-screen state; Alt+Enter makes a
+// window of it (sway tiles it, with its title bar) with the picture in the
+// window, and back. The pointer over a blank row of the menu shows
+// nothing in full screen, and shows over the window.
+TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack) {
+    std::unique_ptr<ChildProcess> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    const Geometry output = sway->outputs().front();
+    std::optional<SwayWindow> window = sway_window_of(*sway, testpat->pid());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->full_screen);
+    EXPECT_EQ(window->content, output);
+    const auto [x, y] = over_a_blank_row(picture_area_on(0));
+    sway->input().move_pointer(x, y, output.width, output.height);
+    EXPECT_EQ(await(menu(0)), "") << "with the pointer over the picture";
+    EXPECT_FALSE(pointer_drawn_at(screen, x, y));
+
+    // Out of the way (on the title bar) while the window's picture is
+    // checked, then over the picture again.
+    sway->input().move_pointer(4, 4, output.width, output.height);
+    sway->type({"alt+Return"});
+    EXPECT_EQ(await_in_window(menu(0), testpat->pid()), "");
+    window = sway_window_of(*sway, testpat->pid());
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->full_screen);
+    EXPECT_LT(window->content.height, output.height) << "no title bar";
+    const auto [wx, wy] = over_a_blank_row(picture_area(window->content));
+    ASSERT_FALSE(pointer_drawn_at(screen, wx, wy));
+    sway->input().move_pointer(wx, wy, output.width, output.height);
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (!shown && std::chrono::steady_clock::now() < deadline)
+        shown = pointer_drawn_at(sway->screenshot(0), wx, wy);
+    EXPECT_TRUE(shown) << "no pointer over the window";
+
+    sway->type({"alt+Return"});
+    EXPECT_EQ(await(menu(0)), "");
+    window = sway_window_of(*sway, testpat->pid());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->full_screen);
+    sway->type({"Escape"});
+    expect_clean_exit(*testpat, 1s, "Esc at the menu");
+}
+
+// What the compositor sends when the user closes the window (sway's kill,
+// a title bar's close button): the power switch, also inside a pattern.
+TEST_P(ScreensOnSway, ClosingTheWindowEndsTheRunWithStatusZero) {
+    for (const bool in_a_pattern : {false, true}) {
+        SCOPED_TRACE(in_a_pattern ? "in the crosshatch" : "at the menu");
+        std::unique_ptr<ChildProcess> testpat;
+        ASSERT_EQ(start_at_the_menu(testpat), "");
+        if (in_a_pattern) {
+            sway->type({"Down", "Down", "Down", "Down", "Down", "Return"});
+            ASSERT_EQ(await(crosshatch(2, 0)), "");
+        }
+        sway->command("[pid=" + std::to_string(testpat->pid()) + "] kill");
+        expect_clean_exit(*testpat, 1s, "the window was closed");
+    }
+}
+
+// Typed as a script types them, all at once once the menu shows: into the
+// crosshatch and out, and out of the program, every time.
+TEST_P(ScreensOnSway, TheScriptedRunEndsCleanlyEveryTime) {
+    constexpr int kRuns = 30;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        std::unique_ptr<ChildProcess> testpat;
+        ASSERT_EQ(start_at_the_menu(testpat), "");
+        sway->type({"Down", "Down", "Down", "Down", "Down", "Return", "Escape", "Escape"});
+        expect_clean_exit(*testpat, 1500ms, "Down x5, Enter, Esc, Esc");
+        if (HasFailure()) break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, ScreensOnSway, ::testing::ValuesIn(deliverables()),
+                         deliverable_name);
+
+}  // namespace
+}  // namespace testpat::e2e

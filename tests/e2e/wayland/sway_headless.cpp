@@ -1,0 +1,337 @@
+#include "sway_headless.h"
+
+#include <dirent.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace testpat::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string missing_of(const std::vector<std::pair<const char*, std::string>>& tools) {
+    std::string names;
+    for (const auto& [name, path] : tools)
+        if (path.empty()) names += (names.empty() ? "" : ", ") + std::string(name);
+    return names.empty() ? "" : names + " not installed";
+}
+
+// The entries of `dir` whose names start with `prefix` and are sockets
+// one can connect to.
+std::vector<std::string> sockets_in(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> found;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* entry = readdir(d)) {
+            const std::string name = entry->d_name;
+            if (name.rfind(prefix, 0) != 0 || name.find(".lock") != std::string::npos) continue;
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s/%s", dir.c_str(),
+                          name.c_str());
+            if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                found.push_back(name);
+            if (fd >= 0) close(fd);
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+std::string sway_config(const std::vector<Output>& outputs) {
+    std::ostringstream config;
+    // No X server, no bar or wallpaper, no key bindings: every key reaches
+    // the client, as on a desktop where none of the program's keys is
+    // bound.
+    config << "xwayland disable\n";
+    int x = 0;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Output& o = outputs[i];
+        config << "output " << SwayHeadless::output_name(static_cast<int>(i)) << " mode " << o.width
+               << "x" << o.height << "@" << o.refresh_hz << "Hz position " << x << " 0\n";
+        x += o.width;
+    }
+    return config.str();
+}
+
+}  // namespace
+
+std::string WaylandTools::missing() const {
+    return missing_of({{"sway", sway}, {"swaymsg", swaymsg}, {"grim", grim}});
+}
+
+std::string WaylandTools::missing_weston() const {
+    return missing_of({{"weston", weston}});
+}
+
+std::vector<std::string> WaylandCompositor::environment() const {
+    return {"XDG_RUNTIME_DIR=" + home_.runtime_dir(), "WAYLAND_DISPLAY=" + socket_name_};
+}
+
+void WaylandCompositor::await_socket(ChildProcess& compositor, const std::string& log_path) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        const auto found = sockets_in(home_.runtime_dir(), "wayland-");
+        if (!found.empty()) {
+            socket_name_ = found.front();
+            socket_path_ = home_.runtime_dir() + "/" + socket_name_;
+            return;
+        }
+        if (!compositor.running() || std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("the compositor did not come up: " + read_file(log_path));
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+SwayHeadless::SwayHeadless(const WaylandTools& tools, const std::vector<Output>& outputs,
+                           const std::string& scratch_dir)
+    : tools_(tools), scratch_dir_(scratch_dir) {
+    int x = 0;
+    for (const Output& o : outputs) {
+        outputs_.push_back({x, 0, o.width, o.height});
+        x += o.width;
+    }
+    const std::string config = home_.write_file("sway.config", sway_config(outputs));
+    const std::string log = scratch_dir + "/sway.log";
+    sway_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        {tools.sway, "--config", config},
+        {"XDG_RUNTIME_DIR=" + home_.runtime_dir(), "HOME=" + home_.runtime_dir(),
+         "XDG_CACHE_HOME=" + home_.runtime_dir(), "PATH=/usr/bin:/bin", "WLR_BACKENDS=headless",
+         "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
+         "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size())},
+        "/dev/null",
+        log,
+        -1,
+        home_.account()});
+    await_socket(*sway_, log);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        const auto ipc = sockets_in(home_.runtime_dir(), "sway-ipc.");
+        if (!ipc.empty()) {
+            ipc_socket_ = home_.runtime_dir() + "/" + ipc.front();
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("sway did not open its IPC socket: " + read_file(log));
+        std::this_thread::sleep_for(10ms);
+    }
+    // Up once every output shows at its own size.
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        for (;;) {
+            try {
+                const Screenshot shot = screenshot(static_cast<int>(i));
+                if (shot.width == outputs_[i].width && shot.height == outputs_[i].height) break;
+            } catch (const std::runtime_error&) {
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw std::runtime_error("sway did not set up " + output_name(static_cast<int>(i)) +
+                                         ": " + read_file(log));
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    input_ = std::make_unique<InputDevices>(tool_environment(), scratch_dir + "/input.log");
+}
+
+SwayHeadless::~SwayHeadless() {
+    input_.reset();
+    sway_->send(SIGTERM);
+    if (!sway_->wait_for(3s)) sway_->send(SIGKILL);
+}
+
+Geometry SwayHeadless::layout() const {
+    const Geometry& last = outputs_.back();
+    int height = 0;
+    for (const Geometry& g : outputs_)
+        height = std::max(height, g.height);
+    return {0, 0, last.x + last.width, height};
+}
+
+std::vector<std::string> SwayHeadless::tool_environment() const {
+    std::vector<std::string> env = environment();
+    env.push_back("SWAYSOCK=" + ipc_socket_);
+    return env;
+}
+
+Screenshot SwayHeadless::screenshot(std::optional<int> output, bool with_pointer) {
+    const std::string path = scratch_dir_ + "/shot-" + std::to_string(shots_++ % 2) + ".ppm";
+    std::vector<std::string> argv = {tools_.grim, "-t", "ppm"};
+    if (with_pointer) argv.push_back("-c");
+    if (output) {
+        argv.push_back("-o");
+        argv.push_back(output_name(*output));
+    }
+    argv.push_back(path);
+    const auto status = run_tool(argv, tool_environment());
+    if (!status || !status->exited() || status->code() != 0)
+        throw std::runtime_error("grim failed to take a screenshot");
+    return read_ppm(path);
+}
+
+void SwayHeadless::command(const std::string& command) {
+    const auto status = run_tool({tools_.swaymsg, command}, tool_environment());
+    if (!status || !status->exited() || status->code() != 0)
+        throw std::runtime_error("sway refused \"" + command + "\"");
+}
+
+std::string SwayHeadless::query(const std::string& type) {
+    const std::string path = scratch_dir_ + "/sway-" + type + ".json";
+    const auto status = run_tool({tools_.swaymsg, "-r", "-t", type}, tool_environment(), path);
+    if (!status || !status->exited() || status->code() != 0)
+        throw std::runtime_error("swaymsg -t " + type + " failed");
+    return read_file(path);
+}
+
+WestonHeadless::WestonHeadless(const WaylandTools& tools, const std::string& scratch_dir) {
+    const std::string log = scratch_dir + "/weston.log";
+    weston_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        {tools.weston, "--backend=headless-backend.so", "--socket=wayland-1", "--idle-time=0",
+         "--no-config"},
+        {"XDG_RUNTIME_DIR=" + home_.runtime_dir(), "HOME=" + home_.runtime_dir(),
+         "XDG_CACHE_HOME=" + home_.runtime_dir(), "PATH=/usr/bin:/bin"},
+        "/dev/null",
+        log,
+        -1,
+        home_.account()});
+    await_socket(*weston_, log);
+}
+
+FilteredCompositor::FilteredCompositor(const WaylandCompositor& compositor,
+                                       const std::vector<std::string>& hidden,
+                                       const std::string& log_path)
+    : runtime_dir_(compositor.home().runtime_dir()) {
+    // Several filters of one compositor each take a name of their own.
+    static int filters = 0;
+    socket_name_ = "filtered-" + std::to_string(getpid()) + "-" + std::to_string(filters++);
+    std::vector<std::string> argv = {WAYLAND_GLOBAL_FILTER_BINARY,
+                                     runtime_dir_ + "/" + socket_name_, compositor.socket_path()};
+    argv.insert(argv.end(), hidden.begin(), hidden.end());
+    filter_ =
+        std::make_unique<ChildProcess>(ChildProcess::Options{argv, {}, "/dev/null", log_path});
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (sockets_in(runtime_dir_, socket_name_).empty()) {
+        if (!filter_->running() || std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("the registry filter did not come up: " + read_file(log_path));
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+FilteredCompositor::~FilteredCompositor() {
+    filter_.reset();
+    unlink((runtime_dir_ + "/" + socket_name_).c_str());
+}
+
+std::vector<std::string> FilteredCompositor::environment() const {
+    return {"XDG_RUNTIME_DIR=" + runtime_dir_, "WAYLAND_DISPLAY=" + socket_name_};
+}
+
+Screenshot read_ppm(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int maximum = 0;
+    file >> magic >> width >> height >> maximum;
+    file.get();  // the one white space before the samples
+    if (!file || magic != "P6" || maximum != 255 || width <= 0 || height <= 0)
+        throw std::runtime_error(path + " is not an 8-bit binary PPM");
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<unsigned char> bytes(count * 3);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size())))
+        throw std::runtime_error(path + " ends early");
+    Screenshot shot{width, height, std::vector<uint32_t>(count)};
+    for (size_t i = 0; i < count; ++i)
+        shot.pixels[i] =
+            uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
+    return shot;
+}
+
+namespace {
+
+// From `at`, the index just past the object or array that starts there.
+size_t skip_nested(const std::string& json, size_t at) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = at; i < json.size(); ++i) {
+        const char c = json[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return json.size();
+}
+
+// Where the value of `key` starts in `object`, among its own members.
+std::optional<size_t> member(const std::string& object, const std::string& key) {
+    const std::string quoted = "\"" + key + "\"";
+    bool in_string = false;
+    for (size_t i = 1; i < object.size(); ++i) {
+        const char c = object[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            i = skip_nested(object, i) - 1;
+        } else if (c == '"') {
+            if (object.compare(i, quoted.size(), quoted) == 0) {
+                size_t value = object.find(':', i + quoted.size());
+                if (value == std::string::npos) return std::nullopt;
+                ++value;
+                while (value < object.size() && object[value] == ' ')
+                    ++value;
+                return value;
+            }
+            in_string = true;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string json_object_with_pid(const std::string& json, pid_t pid) {
+    for (size_t open = json.find('{'); open != std::string::npos; open = json.find('{', open + 1)) {
+        const std::string object = json.substr(open, skip_nested(json, open) - open);
+        if (json_number(object, "pid") == pid) return object;
+    }
+    return "";
+}
+
+std::optional<long> json_number(const std::string& object, const std::string& key) {
+    const auto at = member(object, key);
+    if (!at) return std::nullopt;
+    try {
+        return std::stol(object.substr(*at, 24));
+    } catch (const std::logic_error&) {
+        return std::nullopt;
+    }
+}
+
+std::string json_object(const std::string& object, const std::string& key) {
+    const auto at = member(object, key);
+    if (!at || *at >= object.size() || object[*at] != '{') return "";
+    return object.substr(*at, skip_nested(object, *at) - *at);
+}
+
+}  // namespace testpat::e2e
