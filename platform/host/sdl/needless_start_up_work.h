@@ -8,8 +8,10 @@ namespace platform::host::sdl {
 // The keys are read by position and no text is ever typed, so the input
 // method SDL opens under X11 needs no compose table: Xlib is given an empty
 // one instead of parsing the locale's (half a megabyte of text, parsed as
-// the first window is made).
-void take_no_composed_text();
+// the first window is made). Called before each video driver is tried:
+// only for X11, since xkbcommon, which reads the same setting for the
+// other drivers, takes no empty table and complains.
+void take_no_composed_text(bool x11);
 
 // SDL connects to the D-Bus session bus when it starts its first
 // subsystem, and tries only once. Where the environment names no bus and

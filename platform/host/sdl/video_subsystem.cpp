@@ -22,11 +22,11 @@ VideoSubsystem::VideoSubsystem() {
     // A test pattern must stay on the monitor while the user looks at it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-    take_no_composed_text();
     start_events_without_starting_a_bus();
 
     // A driver the user names is the one to use.
-    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr) {
+    if (const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER); named != nullptr) {
+        take_no_composed_text(std::string(named) == "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw DisplayUnavailable("cannot open a display: " + sdl_error());
         return;
@@ -48,6 +48,7 @@ VideoSubsystem::VideoSubsystem() {
                 continue;
             }
         }
+        take_no_composed_text(driver == "x11");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
         tried += (tried.empty() ? "" : ", ") + driver;
