@@ -33,6 +33,14 @@ std::vector<std::string> deliverables() {
     return {TESTPAT_BINARY, TESTPAT16_BINARY};
 }
 
+std::vector<std::string> traced_program() {
+    return {TESTPAT_TRACED_BINARY};
+}
+
+std::string traced_name(const ::testing::TestParamInfo<std::string>&) {
+    return "testpat_traced";
+}
+
 std::string deliverable_name(const ::testing::TestParamInfo<std::string>& info) {
     return info.param.substr(info.param.find_last_of('/') + 1);
 }

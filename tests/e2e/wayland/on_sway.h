@@ -86,6 +86,10 @@ class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::s
 
 // The two deliverables, and their names for test names.
 std::vector<std::string> deliverables();
+// The program built with a trace of every picture shown (TESTPAT_TRACE),
+// for the tests that count presents: the deliverables write none.
+std::vector<std::string> traced_program();
+std::string traced_name(const ::testing::TestParamInfo<std::string>& info);
 std::string deliverable_name(const ::testing::TestParamInfo<std::string>& info);
 
 }  // namespace testpat::e2e

@@ -121,8 +121,8 @@ TEST_P(OneOutputAt50Hz, OneNewFramePerRefreshAndTheModesClockAsleepWhileHidden) 
     expect_exit(*testpat);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, OneOutputAt50Hz, ::testing::ValuesIn(deliverables()),
-                         deliverable_name);
+INSTANTIATE_TEST_SUITE_P(Traced, OneOutputAt50Hz, ::testing::ValuesIn(traced_program()),
+                         traced_name);
 
 class TwoOutputs : public PacingOnSway {
   protected:
@@ -150,8 +150,7 @@ TEST_P(TwoOutputs, TheNextDisplayKeyMovesThePictureAndItsPacing) {
     expect_exit(*testpat);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, TwoOutputs, ::testing::ValuesIn(deliverables()),
-                         deliverable_name);
+INSTANTIATE_TEST_SUITE_P(Traced, TwoOutputs, ::testing::ValuesIn(traced_program()), traced_name);
 
 }  // namespace
 }  // namespace testpat::e2e
