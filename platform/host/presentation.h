@@ -10,4 +10,17 @@ enum class Presentation {
     Stretch,  // the whole display, its shape not kept
 };
 
+// What the host's key (Alt+S) steps to: fill, integer, stretch, and round.
+constexpr Presentation next_presentation(Presentation now) {
+    switch (now) {
+        case Presentation::Fill:
+            return Presentation::Integer;
+        case Presentation::Integer:
+            return Presentation::Stretch;
+        case Presentation::Stretch:
+            break;
+    }
+    return Presentation::Fill;
+}
+
 }  // namespace platform::host

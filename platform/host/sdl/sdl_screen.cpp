@@ -82,17 +82,7 @@ Placement SdlScreen::place(Size output, const PictureShape& shape) const {
 }
 
 void SdlScreen::next_presentation() {
-    switch (presentation_) {
-        case Presentation::Fill:
-            presentation_ = Presentation::Integer;
-            break;
-        case Presentation::Integer:
-            presentation_ = Presentation::Stretch;
-            break;
-        case Presentation::Stretch:
-            presentation_ = Presentation::Fill;
-            break;
-    }
+    presentation_ = host::next_presentation(presentation_);
 }
 
 void SdlScreen::take_focus_if_unmanaged() {

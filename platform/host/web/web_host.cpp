@@ -20,18 +20,6 @@ uint32_t canvas_pixel(Rgb rgb) {
 // Whole milliseconds, rounded up: a page's timers take whole milliseconds
 // and drop the rest, and a wait that ends early would hand the program a
 // vertical blank still to come.
-Presentation next_presentation(Presentation p) {
-    switch (p) {
-        case Presentation::Fill:
-            return Presentation::Integer;
-        case Presentation::Integer:
-            return Presentation::Stretch;
-        case Presentation::Stretch:
-            break;
-    }
-    return Presentation::Fill;
-}
-
 double milliseconds(Duration d) {
     return static_cast<double>(std::chrono::ceil<std::chrono::milliseconds>(d).count());
 }
