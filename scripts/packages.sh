@@ -52,6 +52,8 @@ testpat_emscripten_env() {
 testpat_ensure_node_modules() {
     local top=$1
     local into="$top/build/node"
+    # A node without its npm (Debian's nodejs alone) gets Debian's.
+    command -v npm >/dev/null || testpat_ensure_packages npm
     mkdir -p "$into"
     if ! cmp -s "$top/tests/web/package-lock.json" "$into/package-lock.json" ||
         [ ! -d "$into/node_modules" ]; then
