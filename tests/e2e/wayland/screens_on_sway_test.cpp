@@ -6,6 +6,7 @@
 #include <csignal>
 #include <utility>
 
+#include "eventually.h"
 #include "on_sway.h"
 #include "screens.h"
 #include "two_displays.h"
@@ -92,7 +93,13 @@ TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack)
     sway->input().move_pointer(4, 4, output.width, output.height);
     sway->type({"alt+Return"});
     EXPECT_EQ(await_in_window(menu(0), testpat->pid()), "");
-    window = sway_window_of(*sway, testpat->pid());
+    // The compositor may lay the window out a moment after its picture.
+    eventually(
+        [&] {
+            window = sway_window_of(*sway, testpat->pid());
+            return window && !window->full_screen && window->content.height < output.height;
+        },
+        2s);
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->full_screen);
     EXPECT_LT(window->content.height, output.height) << "no title bar";
