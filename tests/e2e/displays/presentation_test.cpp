@@ -56,13 +56,6 @@ class OnAScreenOf : public OnXvfb, public ::testing::WithParamInterface<ScreenSi
     std::unique_ptr<TestpatRun> testpat;
 };
 
-// The screen pixel that shows pixel `at` of `source` pixels enlarged to
-// `to`, sampled at pixel centres.
-int showing(int at, int source, int to) {
-    return static_cast<int>((int64_t{2} * at * to - source + 2 * int64_t{source} - 1) /
-                            (2 * int64_t{source}));
-}
-
 // The character text cell (column, row), from 1, shows on the screen: its
 // eight glyph columns read back against the font, the cell's own colour
 // taken as the one most of it has. '?' when it matches no glyph.
@@ -75,8 +68,8 @@ char character_at(const Screenshot& shot, Geometry area, int column, int row) {
         for (int x = 0; x < 8; ++x) {
             const int sx = (column - 1) * cell_width + x;
             const int sy = (row - 1) * 16 + y;
-            pixel[y][x] = shot.at(area.x + showing(sx, source_width, area.width),
-                                  area.y + showing(sy, 400, area.height));
+            pixel[y][x] = shot.at(area.x + first_showing(sx, source_width, area.width),
+                                  area.y + first_showing(sy, 400, area.height));
             ++counts[pixel[y][x]];
         }
     }
@@ -102,16 +95,12 @@ std::string text_at(const Screenshot& shot, Geometry area, int column, int row, 
     return text;
 }
 
-bool all_of(const Screenshot& shot, Geometry g, uint32_t colour) {
-    return all_of_colour(shot, g, colour);
-}
-
 // Each edge of the area, one pixel wide.
 bool frame_on_the_edges(const Screenshot& s, Geometry a, uint32_t colour) {
-    return all_of(s, {a.x, a.y, a.width, 1}, colour) &&
-           all_of(s, {a.x, a.y + a.height - 1, a.width, 1}, colour) &&
-           all_of(s, {a.x, a.y, 1, a.height}, colour) &&
-           all_of(s, {a.x + a.width - 1, a.y, 1, a.height}, colour);
+    return all_of_colour(s, {a.x, a.y, a.width, 1}, colour) &&
+           all_of_colour(s, {a.x, a.y + a.height - 1, a.width, 1}, colour) &&
+           all_of_colour(s, {a.x, a.y, 1, a.height}, colour) &&
+           all_of_colour(s, {a.x + a.width - 1, a.y, 1, a.height}, colour);
 }
 
 using FillsTheArea = OnAScreenOf;

@@ -56,15 +56,12 @@ bool black_around(const Screenshot& shot, Geometry g) {
            all_of_colour(shot, {right, g.y, shot.width - right, g.height}, kBlack);
 }
 
-namespace {
-// The first of `to` screen pixels, sampling `from` source pixels at their
-// centres, to show source pixel `at`: the least i with
-// floor((i + 1/2) * from / to) >= at, i.e. (2i + 1) * from >= 2 * at * to.
+// The least i with floor((i + 1/2) * from / to) >= at, i.e.
+// (2i + 1) * from >= 2 * at * to.
 int first_showing(int at, int from, int to) {
     const int64_t i = (int64_t{2} * at * to - from + 2 * int64_t{from} - 1) / (2 * int64_t{from});
     return static_cast<int>(std::max<int64_t>(i, 0));
 }
-}  // namespace
 
 namespace {
 // The source picture of `width` x `height` pixels that `area` of `shot`

@@ -26,6 +26,10 @@ std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g);
 // largest that fits, centred.
 Geometry picture_area(Geometry display);
 
+// Of `to` screen pixels showing `from` source pixels enlarged, sampled at
+// pixel centres, the first that shows source pixel `at`.
+int first_showing(int at, int from, int to);
+
 // The whole menu, entry `entry` (0 to 7) highlighted, over `area`.
 bool shows_menu_of(const Screenshot& shot, int entry, Geometry area);
 
