@@ -1,10 +1,9 @@
 #include "host/sdl/x11_focus.h"
 
-#include <SDL_syswm.h>
+#include "host/sdl/x11_native.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #endif
 
 namespace platform::host::sdl {
@@ -32,10 +31,9 @@ namespace {
 }  // namespace
 
 bool window_manager_runs(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* display = info.info.x11.display;
+    const auto x = x11_native_of(window);
+    if (!x) return true;
+    Display* display = x->display;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == 0) return false;  // no client ever named it
     const ::Window root = DefaultRootWindow(display);
