@@ -3,7 +3,7 @@
 // testpat-snapshot's picture of the same keys and frame, pixel for pixel.
 'use strict';
 
-const { describe, test, before, after } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -18,16 +18,7 @@ function galleryShots() {
     ([, name, keys, frame]) => ({ name, keys, frame: Number(frame) }));
 }
 
-let browser;
-let site;
-before(async () => {
-  browser = await web.launch();
-  site = await web.startSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const open = web.testpatOpener();
 
 const shots = galleryShots();
 test('the gallery lists every screen', () => {
@@ -38,7 +29,7 @@ test('the gallery lists every screen', () => {
 describe('screens', { concurrency: web.windows }, () => {
 for (const shot of shots) {
   test(shot.name, async () => {
-    const page = await web.openTestpat(browser, site.url, { query: '?scale=1' });
+    const page = await open({ query: '?scale=1' });
     try {
       await web.typeScript(page, shot.keys);
       // An animated screen is taken no earlier than the gallery's frame.

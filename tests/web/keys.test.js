@@ -6,23 +6,14 @@
 // after it ends.
 'use strict';
 
-const { describe, test, before, after } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./support.js');
 
-let browser;
-let site;
-before(async () => {
-  browser = await web.launch();
-  site = await web.startSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const open = web.testpatOpener();
 
 async function withTestpat(options, body) {
-  const page = await web.openTestpat(browser, site.url, options);
+  const page = await open(options);
   try {
     await body(page);
     assert.deepEqual(page.errors, []);

@@ -3,20 +3,11 @@
 // mode's own clock at most, and the page's thread mostly asleep.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./support.js');
 
-let browser;
-let site;
-before(async () => {
-  browser = await web.launch();
-  site = await web.startSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const open = web.testpatOpener();
 
 // Counts the page's animation frames and the host's passes over `ms`.
 function countOver(page, ms) {
@@ -49,7 +40,7 @@ async function startLissajous(page) {
 }
 
 test('Lissajous 1: one pass and one new picture per animation frame', async () => {
-  const page = await web.openTestpat(browser, site.url);
+  const page = await open();
   try {
     await startLissajous(page);
     const counted = await countOver(page, 2000);
@@ -65,7 +56,7 @@ test('Lissajous 1: one pass and one new picture per animation frame', async () =
 });
 
 test('a hidden tab runs on the mode clock at most and sleeps', async () => {
-  const page = await web.openTestpat(browser, site.url);
+  const page = await open();
   try {
     await startLissajous(page);
     const client = await page.createCDPSession();

@@ -5,20 +5,11 @@
 // testpat-snapshot's of the same keys and frame.
 'use strict';
 
-const { describe, test, before, after } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./support.js');
 
-let browser;
-let site;
-before(async () => {
-  browser = await web.launch();
-  site = await web.startSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const open = web.testpatOpener();
 
 // The area each presentation gives the picture on a w x h canvas.
 function area(presentation, w, h) {
@@ -77,7 +68,7 @@ describe('presentations', { concurrency: web.windows }, () => {
   for (const c of cases) {
     test(c.name, async () => {
       const query = c.presentation === 'fill' ? '' : `?scale=${c.presentation}`;
-      const page = await web.openTestpat(browser, site.url, { ...c.viewport, query });
+      const page = await open({ ...c.viewport, query });
       try {
         await web.typeScript(page, c.script);
         await web.settle(page);
@@ -99,7 +90,7 @@ describe('presentations', { concurrency: web.windows }, () => {
 });
 
 test('Alt+S steps through fill, integer and stretch, and the program sees nothing', async () => {
-  const page = await web.openTestpat(browser, site.url, { width: 1000, height: 700 });
+  const page = await open({ width: 1000, height: 700 });
   try {
     await web.typeScript(page, 'Up Up Up Enter');
     for (const presentation of ['integer', 'stretch', 'fill']) {

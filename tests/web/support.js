@@ -58,6 +58,24 @@ async function openTestpat(browser, url, { width = 800, height = 600, scale = 1,
 
 const closeTestpat = (page) => page.browserContext().close();
 
+// For a test file: one Chromium and one site for all its tests, started
+// before the first and closed after the last. Returns how to open testpat
+// on them (openTestpat's options).
+function testpatOpener() {
+  const { before, after } = require('node:test');
+  let browser;
+  let server;
+  before(async () => {
+    browser = await launch();
+    server = await startSite();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+  });
+  return (options) => openTestpat(browser, server.url, options);
+}
+
 const stats = (page) => page.evaluate(() => JSON.parse(JSON.stringify(testpat.stats)));
 
 async function waitForPasses(page, passes) {
@@ -326,6 +344,6 @@ const windows = Math.max(1, Math.min(4, Math.floor(os.availableParallelism() / 3
 
 module.exports = {
   windows,
-  launch, startSite, openTestpat, closeTestpat, stats, waitForPasses, typeKey, typeScript, settle,
+  launch, startSite, openTestpat, closeTestpat, testpatOpener, stats, waitForPasses, typeKey, typeScript, settle,
   capture, snapshotTimeline, snapshotOf, expectSameAsSnapshot, readPng, sleep,
 };
