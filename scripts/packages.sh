@@ -35,8 +35,14 @@ testpat_ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Build and test jobs: one a processor, or TESTPAT_JOBS where several
+# builds share the machine.
 testpat_jobs() {
-    nproc 2>/dev/null || echo 2
+    if [[ "${TESTPAT_JOBS:-}" =~ ^[1-9][0-9]*$ ]]; then
+        echo "$TESTPAT_JOBS"
+    else
+        nproc 2>/dev/null || echo 2
+    fi
 }
 
 # Debian's emscripten runs its tools on node with the modules Debian
