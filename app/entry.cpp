@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "console/standard_output.h"
-#include "host/sdl/command_line.h"
+#include "host/options/command_line.h"
 #include "host/sdl/sdl_host.h"
-#include "host/sdl/vga_modes/desktop_watcher.h"
-#include "host/sdl/vga_modes/randr_switch.h"
+#include "host/vga_modes/desktop_watcher.h"
+#include "host/vga_modes/randr_switch.h"
 #include "outer_host.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"

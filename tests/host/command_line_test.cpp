@@ -1,6 +1,6 @@
 // The host's command line: what each argument list asks for, what is
 // refused and how, and the texts --help and --version print.
-#include "host/sdl/command_line.h"
+#include "host/options/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "host/sdl/key_translation.h"
-#include "host/sdl/x11_monitors.h"
+#include "host/sdl/x11/x11_monitors.h"
 
 namespace platform::host::sdl {
 

@@ -22,10 +22,10 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/sdl/compositor_frames.h"
-#include "host/sdl/host_options.h"
+#include "host/options/host_options.h"
 #include "host/sdl/present_pacer.h"
 #include "host/sdl/sdl_screen.h"
+#include "host/sdl/wayland/compositor_frames.h"
 
 namespace platform::host::sdl {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/sdl/vga_modes/vga_modes.h"
+#include "host/vga_modes/vga_modes.h"
 #include "live_machine.h"
 #include "two_displays.h"
 

@@ -1,4 +1,4 @@
-#include "host/sdl/vga_modes/desktop_watcher.h"
+#include "host/vga_modes/desktop_watcher.h"
 
 #include <fcntl.h>
 #include <pthread.h>

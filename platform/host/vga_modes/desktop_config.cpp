@@ -1,4 +1,4 @@
-#include "host/sdl/vga_modes/desktop_config.h"
+#include "host/vga_modes/desktop_config.h"
 
 #include <charconv>
 #include <map>

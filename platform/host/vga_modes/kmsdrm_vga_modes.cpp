@@ -1,9 +1,9 @@
-#include "host/sdl/vga_modes/kmsdrm_vga_modes.h"
+#include "host/vga_modes/kmsdrm_vga_modes.h"
 
 #include <cmath>
 #include <utility>
 
-#include "host/sdl/vga_modes/signal_timing.h"
+#include "host/vga_modes/signal_timing.h"
 
 namespace platform::host::sdl::vga_modes {
 

@@ -19,8 +19,8 @@
 #include <optional>
 #include <string>
 
-#include "host/sdl/vga_modes/desktop_config.h"
-#include "host/sdl/vga_modes/signal_timing.h"
+#include "host/vga_modes/desktop_config.h"
+#include "host/vga_modes/signal_timing.h"
 
 struct _XDisplay;
 

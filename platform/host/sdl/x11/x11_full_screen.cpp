@@ -1,6 +1,6 @@
-#include "host/sdl/x11_full_screen.h"
+#include "host/sdl/x11/x11_full_screen.h"
 
-#include "host/sdl/x11_native.h"
+#include "host/sdl/x11/x11_native.h"
 
 namespace platform::host::sdl {
 

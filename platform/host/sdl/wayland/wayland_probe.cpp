@@ -1,4 +1,4 @@
-#include "host/sdl/wayland_probe.h"
+#include "host/sdl/wayland/wayland_probe.h"
 
 #include <unistd.h>
 #include <wayland-client.h>

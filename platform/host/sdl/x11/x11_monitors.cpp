@@ -1,6 +1,6 @@
-#include "host/sdl/x11_monitors.h"
+#include "host/sdl/x11/x11_monitors.h"
 
-#include "host/sdl/x11_native.h"
+#include "host/sdl/x11/x11_native.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/extensions/Xrandr.h>

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "host/sdl/vga_modes/desktop_watcher.h"
+#include "host/vga_modes/desktop_watcher.h"
 #include "vga/video_mode.h"
 
 namespace platform::host::sdl::vga_modes {

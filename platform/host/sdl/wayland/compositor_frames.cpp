@@ -1,4 +1,4 @@
-#include "host/sdl/compositor_frames.h"
+#include "host/sdl/wayland/compositor_frames.h"
 
 #include <SDL_syswm.h>
 #include <poll.h>

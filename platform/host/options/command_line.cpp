@@ -1,4 +1,4 @@
-#include "host/sdl/command_line.h"
+#include "host/options/command_line.h"
 
 #include <charconv>
 #include <optional>

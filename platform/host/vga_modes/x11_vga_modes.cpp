@@ -1,4 +1,4 @@
-#include "host/sdl/vga_modes/x11_vga_modes.h"
+#include "host/vga_modes/x11_vga_modes.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

@@ -10,8 +10,8 @@
 
 #include <optional>
 
-#include "host/sdl/vga_modes/randr_switch.h"
-#include "host/sdl/vga_modes/vga_modes.h"
+#include "host/vga_modes/randr_switch.h"
+#include "host/vga_modes/vga_modes.h"
 
 namespace platform::host::sdl::vga_modes {
 

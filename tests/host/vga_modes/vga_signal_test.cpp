@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "host/sdl/vga_modes/signal_timing.h"
+#include "host/vga_modes/signal_timing.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // match is by size and rate only. Not tested here: no console to take.
 #pragma once
 
-#include "host/sdl/vga_modes/vga_modes.h"
+#include "host/vga_modes/vga_modes.h"
 
 namespace platform::host::sdl::vga_modes {
 

@@ -1,4 +1,4 @@
-#include "host/sdl/x11_native.h"
+#include "host/sdl/x11/x11_native.h"
 
 namespace platform::host::sdl {
 

@@ -1,7 +1,7 @@
 // What the desktop watcher is told to give back travels as one line of
 // text: every configuration comes back from it as it was, and a line that
 // is not one is refused.
-#include "host/sdl/vga_modes/desktop_config.h"
+#include "host/vga_modes/desktop_config.h"
 
 #include <gtest/gtest.h>
 

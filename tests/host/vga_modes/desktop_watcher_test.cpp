@@ -1,7 +1,7 @@
 // The desktop watcher: what it gives back when testpat's end closes, and
 // that it keeps nothing of testpat's (terminal, session, descriptors) and
 // outlives signals meant for testpat.
-#include "host/sdl/vga_modes/desktop_watcher.h"
+#include "host/vga_modes/desktop_watcher.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,12 +1,12 @@
-#include "host/sdl/vga_modes/vga_modes.h"
+#include "host/vga_modes/vga_modes.h"
 
 #include <SDL_syswm.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "host/sdl/vga_modes/kmsdrm_vga_modes.h"
-#include "host/sdl/vga_modes/x11_vga_modes.h"
+#include "host/vga_modes/kmsdrm_vga_modes.h"
+#include "host/vga_modes/x11_vga_modes.h"
 
 namespace platform::host::sdl::vga_modes {
 

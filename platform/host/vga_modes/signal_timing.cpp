@@ -1,4 +1,4 @@
-#include "host/sdl/vga_modes/signal_timing.h"
+#include "host/vga_modes/signal_timing.h"
 
 #include <cmath>
 #include <cstdio>

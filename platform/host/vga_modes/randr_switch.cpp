@@ -1,4 +1,4 @@
-#include "host/sdl/vga_modes/randr_switch.h"
+#include "host/vga_modes/randr_switch.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/sdl/host_options.h"
+#include "host/options/host_options.h"
 
 namespace platform::host::sdl {
 

@@ -1,6 +1,6 @@
-#include "host/sdl/x11_exit.h"
+#include "host/sdl/x11/x11_exit.h"
 
-#include "host/sdl/x11_native.h"
+#include "host/sdl/x11/x11_native.h"
 
 namespace platform::host::sdl {
 

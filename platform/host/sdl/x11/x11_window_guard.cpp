@@ -1,7 +1,7 @@
-#include "host/sdl/x11_window_guard.h"
+#include "host/sdl/x11/x11_window_guard.h"
 
-#include "host/sdl/x11_monitors.h"
-#include "host/sdl/x11_native.h"
+#include "host/sdl/x11/x11_monitors.h"
+#include "host/sdl/x11/x11_native.h"
 
 #include <cstdio>
 #include <cstdlib>
