@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-namespace platform::host::sdl {
+namespace platform::host {
 
 namespace {
 
@@ -136,4 +136,4 @@ std::string version_text(std::string_view program) {
     return std::string(program) + " " TESTPAT_VERSION "\n";
 }
 
-}  // namespace platform::host::sdl
+}  // namespace platform::host

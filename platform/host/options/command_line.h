@@ -19,7 +19,7 @@
 
 #include "host/options/host_options.h"
 
-namespace platform::host::sdl {
+namespace platform::host {
 
 struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, Refuse };
@@ -39,4 +39,4 @@ std::string usage_line(std::string_view program);
 // What --version prints.
 std::string version_text(std::string_view program);
 
-}  // namespace platform::host::sdl
+}  // namespace platform::host

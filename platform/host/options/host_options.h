@@ -1,9 +1,9 @@
-// What the user asked of the SDL host on the command line.
+// What the user asked of the host on the command line.
 #pragma once
 
 #include "host/presentation.h"
 
-namespace platform::host::sdl {
+namespace platform::host {
 
 struct HostOptions {
     bool start_in_window = false;
@@ -13,4 +13,4 @@ struct HostOptions {
     bool vga_modes = false;
 };
 
-}  // namespace platform::host::sdl
+}  // namespace platform::host

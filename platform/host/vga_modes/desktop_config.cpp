@@ -3,7 +3,7 @@
 #include <charconv>
 #include <map>
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 // key=value fields separated by spaces, the display's name last since it
 // is the only text:
@@ -121,4 +121,4 @@ std::optional<HeldDesktop> from_line(std::string_view line) {
     return held;
 }
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 // An X resource id (XID), without Xlib's header.
 using Xid = unsigned long;
@@ -51,4 +51,4 @@ struct HeldDesktop {
 std::string to_line(const HeldDesktop& held);
 std::optional<HeldDesktop> from_line(std::string_view line);
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <optional>
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 namespace {
 
@@ -121,4 +121,4 @@ bool DesktopWatcher::release() {
     return send_line("release");
 }
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

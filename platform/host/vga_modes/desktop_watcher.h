@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 class DesktopWatcher {
   public:
@@ -57,4 +57,4 @@ class DesktopWatcher {
     int socket_;
 };
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

@@ -5,7 +5,7 @@
 
 #include "host/vga_modes/signal_timing.h"
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 namespace {
 
@@ -53,4 +53,4 @@ bool KmsdrmVgaModes::refuse(const std::string& why) {
     return true;
 }
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

@@ -11,7 +11,7 @@
 
 #include "host/vga_modes/vga_modes.h"
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 class KmsdrmVgaModes final : public VgaModes {
   public:
@@ -32,4 +32,4 @@ class KmsdrmVgaModes final : public VgaModes {
     bool refused_ = false;
 };
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

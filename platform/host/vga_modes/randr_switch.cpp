@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 namespace {
 
@@ -351,4 +351,4 @@ void give_back_held_desktop(const std::string& line) {
     XCloseDisplay(display);
 }
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

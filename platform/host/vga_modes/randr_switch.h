@@ -24,7 +24,7 @@
 
 struct _XDisplay;
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 struct Area {
     int x = 0;
@@ -66,4 +66,4 @@ class RandrSwitch {
 // to tell.
 void give_back_held_desktop(const std::string& line);
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 double refresh_hz(const Signal& signal) {
     const double pixels = static_cast<double>(signal.h_total) * signal.v_total;
@@ -28,4 +28,4 @@ std::string describe(const Signal& signal) {
     return text;
 }
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

@@ -15,7 +15,7 @@
 
 #include "vga/video_mode.h"
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 enum class Polarity : uint8_t { Negative, Positive, Unspecified };
 
@@ -49,4 +49,4 @@ bool same_signal(const Signal& listed, const Signal& wanted);
 // "720x400 at 70.09 Hz", for messages.
 std::string describe(const Signal& signal);
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

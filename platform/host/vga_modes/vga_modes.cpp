@@ -8,7 +8,7 @@
 #include "host/vga_modes/kmsdrm_vga_modes.h"
 #include "host/vga_modes/x11_vga_modes.h"
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::unique_ptr<VgaModes> make_vga_modes(SDL_Window* window, DesktopWatcher* wat
         (driver != nullptr ? driver : "this display"));
 }
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

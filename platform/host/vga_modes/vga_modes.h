@@ -22,7 +22,7 @@
 #include "host/vga_modes/desktop_watcher.h"
 #include "vga/video_mode.h"
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 class VgaModes {
   public:
@@ -50,4 +50,4 @@ std::unique_ptr<VgaModes> make_vga_modes(SDL_Window* window, DesktopWatcher* wat
 // The one line said when the display keeps the desktop's mode.
 void say_desktop_mode_kept(const std::string& why);
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 namespace {
 
@@ -111,4 +111,4 @@ void X11VgaModes::fit_window(const Area& area) {
     SDL_PumpEvents();
 }
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

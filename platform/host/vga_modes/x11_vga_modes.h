@@ -13,7 +13,7 @@
 #include "host/vga_modes/randr_switch.h"
 #include "host/vga_modes/vga_modes.h"
 
-namespace platform::host::sdl::vga_modes {
+namespace platform::host::vga_modes {
 
 class X11VgaModes final : public VgaModes {
   public:
@@ -56,4 +56,4 @@ class X11VgaModes final : public VgaModes {
     bool refused_ = false;
 };
 
-}  // namespace platform::host::sdl::vga_modes
+}  // namespace platform::host::vga_modes

@@ -7,10 +7,10 @@
 
 namespace {
 
-using platform::host::sdl::vga_modes::DesktopConfig;
-using platform::host::sdl::vga_modes::from_line;
-using platform::host::sdl::vga_modes::HeldDesktop;
-using platform::host::sdl::vga_modes::to_line;
+using platform::host::vga_modes::DesktopConfig;
+using platform::host::vga_modes::from_line;
+using platform::host::vga_modes::HeldDesktop;
+using platform::host::vga_modes::to_line;
 
 HeldDesktop sample() {
     HeldDesktop held;

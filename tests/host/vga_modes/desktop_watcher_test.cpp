@@ -17,7 +17,7 @@
 
 namespace {
 
-using platform::host::sdl::vga_modes::DesktopWatcher;
+using platform::host::vga_modes::DesktopWatcher;
 using namespace std::chrono_literals;
 
 // Where the watcher's give-back writes what it was given: set before the

@@ -10,12 +10,12 @@
 
 namespace {
 
-using platform::host::sdl::vga_modes::describe;
-using platform::host::sdl::vga_modes::Polarity;
-using platform::host::sdl::vga_modes::refresh_hz;
-using platform::host::sdl::vga_modes::same_signal;
-using platform::host::sdl::vga_modes::Signal;
-using platform::host::sdl::vga_modes::vga_signal;
+using platform::host::vga_modes::describe;
+using platform::host::vga_modes::Polarity;
+using platform::host::vga_modes::refresh_hz;
+using platform::host::vga_modes::same_signal;
+using platform::host::vga_modes::Signal;
+using platform::host::vga_modes::vga_signal;
 using platform::vga::Mode;
 
 constexpr Mode kModes[] = {Mode::Text80x25, Mode::Graphics640x350, Mode::Graphics640x480};
