@@ -109,10 +109,7 @@ void Machine::present_at_vblank() {
 void Machine::wait_for_input() {
     const vga::TimePoint now = host_.now();
     std::optional<vga::TimePoint> wake_at;
-    if (adapter_.picture_blinks()) {
-        const auto phase = 8 * adapter_.retrace.frame_period();
-        wake_at = vga::TimePoint{(now.time_since_epoch() / phase + 1) * phase};
-    }
+    if (adapter_.picture_blinks()) wake_at = adapter_.next_blink_change(now);
     host_.wait_events(frame(adapter_.blink_state(now)), *this, wake_at);
     act_on_events();
 }
