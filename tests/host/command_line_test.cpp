@@ -8,10 +8,10 @@
 
 namespace {
 
-using platform::host::Presentation;
 using platform::host::CommandLine;
 using platform::host::HostOptions;
 using platform::host::parse_command_line;
+using platform::host::Presentation;
 using Action = CommandLine::Action;
 using Arguments = std::vector<std::string_view>;
 

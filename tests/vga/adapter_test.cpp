@@ -125,9 +125,13 @@ TEST(Adapter, NextBlinkChangeIsTheFirstMomentOfOtherPhases) {
         int extra_ns;
     };
     constexpr Case kCases[] = {
-        {Mode::Text80x25, 0, 0},     {Mode::Text80x25, 7, 999},  {Mode::Text80x25, 8, 0},
-        {Mode::Text80x25, 15, 1},    {Mode::Text80x25, 31, 5},   {Mode::Graphics640x480, 3, 0},
-        {Mode::Graphics640x350, 16, 0},
+        {Mode::Text80x25, 0, 0},         // the epoch, a change itself
+        {Mode::Text80x25, 7, 999},       // just before the first change
+        {Mode::Text80x25, 8, 0},         // exactly at one
+        {Mode::Text80x25, 15, 1},        // where the characters change too
+        {Mode::Text80x25, 31, 5},        // late in a long phase
+        {Mode::Graphics640x480, 3, 0},   // another frame period
+        {Mode::Graphics640x350, 16, 0},  // and a third
     };
     constexpr std::chrono::nanoseconds kTick{1};
     for (const Case& c : kCases) {
