@@ -93,11 +93,14 @@ int main(int argc, char* argv[]) {
     {
         platform::runtime::Machine machine(
             shown_on, platform::console::StandardOutput::for_descriptor(STDOUT_FILENO));
+        // Every end flushes what the program wrote, one that cannot unwind too.
+        host->before_sudden_end([&machine] { machine.flush_standard_output_at_once(); });
         signals.start(machine, shown_on);
         // The command line is the host's: the program is given its name only.
         result = platform::runtime::run_program(
             machine, &dos_main, std::vector<std::string>(argv, argv + std::min(argc, 1)));
         signals.stop();
+        host->before_sudden_end(nullptr);
     }
     outer.reset();
     host->leave_to_process_exit();

@@ -6,8 +6,10 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "host/host.h"
 #include "host/options/host_options.h"
@@ -63,6 +65,12 @@ class SdlScreen {
     // The window was mapped or exposed: full screen where no window manager
     // runs, it takes the keyboard focus itself (x11_focus.h).
     void take_focus_if_unmanaged();
+
+    // Called when the display goes too suddenly for the run to unwind (see
+    // X11WindowGuard), before the process ends; empty: nothing is.
+    void before_sudden_end(std::function<void()> last_words) {
+        if (guard_) guard_->before_connection_lost_exit(std::move(last_words));
+    }
 
     // Whether `event` says the window was destroyed from outside.
     bool destroyed_by(const SDL_Event& event) { return guard_ && guard_->destroyed_by(event); }
