@@ -57,7 +57,7 @@ void keep_only(int end) {
 
 }  // namespace
 
-std::unique_ptr<DesktopWatcher> DesktopWatcher::start(GiveBack give_back) {
+std::unique_ptr<DesktopWatcher> DesktopWatcher::start(GiveBack give_back, Session session) {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
     // A signal meant for testpat's group or terminal is not the watcher's
@@ -72,7 +72,11 @@ std::unique_ptr<DesktopWatcher> DesktopWatcher::start(GiveBack give_back) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(ends[0]);
-        setsid();
+        if (session == Session::Own) {
+            setsid();
+        } else {
+            setpgid(0, 0);
+        }
         for (int number = 1; number < NSIG; ++number)
             if (sigismember(&not_the_watchers, number) == 1) std::signal(number, SIG_IGN);
         sigset_t none;

@@ -11,11 +11,14 @@
 // never slowed down by a mode change: the display is put back after the
 // process has gone, within milliseconds.
 //
-// The watcher holds no terminal and no output: it runs in a session of its
-// own (the terminal's Ctrl-C and hangup never reach it), with standard
-// input, output and error on /dev/null and no other descriptor of
-// testpat's, from the root folder. It waits in a blocking read and uses no
-// CPU until then.
+// The watcher holds no output: it runs in a session of its own (the
+// terminal's Ctrl-C and hangup never reach it), with standard input, output
+// and error on /dev/null and no other descriptor of testpat's, from the
+// root folder. It waits in a blocking read and uses no CPU until then. A
+// watcher that gives a terminal back keeps testpat's session, in a process
+// group of its own: the kernel lets only a process of the terminal's
+// session (or root) change it, and the terminal's Ctrl-C and hangup go to
+// the group in front, never to the watcher's.
 #pragma once
 
 #include <sys/types.h>
@@ -34,7 +37,9 @@ class DesktopWatcher {
     // Forks the watcher. Call before any thread exists. Null when it
     // cannot be started; testpat then gives the desktop back itself,
     // where it still can.
-    static std::unique_ptr<DesktopWatcher> start(GiveBack give_back);
+    enum class Session { Own, Testpats };
+    static std::unique_ptr<DesktopWatcher> start(GiveBack give_back,
+                                                 Session session = Session::Own);
 
     // Closes testpat's end: the watcher gives back what it holds and ends.
     ~DesktopWatcher();
