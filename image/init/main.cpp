@@ -73,6 +73,7 @@ int main() {
 
     std::vector<std::string> argv{program_for_this_processor()};
     argv.insert(argv.end(), options.testpat_arguments.begin(), options.testpat_arguments.end());
+    say("starting " + argv[0] + " on " + describe(display));
     prepare_terminal(kTerminal);
     const ProgramEnd end = run_on_terminal(kTerminal, argv);
     say(end.describe());
