@@ -19,6 +19,8 @@ namespace {
 constexpr size_t kMostPending = 64;
 // A flip the screen has not shown within this is a display gone.
 constexpr std::chrono::seconds kFlipAnswer{1};
+// How long the end waits for a key to be let go.
+constexpr std::chrono::milliseconds kLongestKeyHeld{500};
 
 sigset_t terminal_signals() {
     sigset_t set;
@@ -55,6 +57,9 @@ ConsoleHost::ConsoleHost(Parts parts, Presentation presentation, bool vga_modes)
 
 ConsoleHost::~ConsoleHost() {
     finish_flip();
+    // The key that ended the run (Esc) is let go first, or the terminal's
+    // keyboard would take its repeats.
+    if (parts_.keyboards) parts_.keyboards->wait_until_released(kLongestKeyHeld);
     if (wake_fd_ >= 0) close(wake_fd_);
     if (signal_fd_ >= 0) close(signal_fd_);
 }

@@ -77,9 +77,9 @@ KeyAction KeyState::key(int keyboard, uint16_t code, int value) {
             default:
                 break;
         }
-        if (now.ctrl && now.alt)
-            if (const int n = function_key_number(code); n != 0) return {{}, n};
     }
+    if (now.ctrl && now.alt && function_key_number(code) != 0)
+        return value == kPressed ? KeyAction{{}, function_key_number(code)} : KeyAction{};
     const std::optional<uint16_t> usage = usage_of_key_code(code);
     if (!usage) return {};
     const KeyMeaning meaning = key_meaning(*usage, now);

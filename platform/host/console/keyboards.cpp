@@ -188,6 +188,29 @@ void Keyboards::catch_up(KeyState& state) {
     }
 }
 
+void Keyboards::wait_until_released(std::chrono::milliseconds longest) {
+    const auto deadline = std::chrono::steady_clock::now() + longest;
+    for (;;) {
+        bool held = false;
+        for (const Device& device : devices_) {
+            std::bitset<KEY_CNT> down;
+            if (read_bits(device.fd, EVIOCGKEY(KEY_CNT), down) && down.any()) held = true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!held || now >= deadline) return;
+        // Woken by any event: a release is one.
+        std::vector<pollfd> descriptors;
+        for (const Device& device : devices_)
+            descriptors.push_back({device.fd, POLLIN, 0});
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        if (poll(descriptors.data(), descriptors.size(), static_cast<int>(left)) <= 0) return;
+        input_event drained[64];
+        for (const Device& device : devices_)
+            while (::read(device.fd, drained, sizeof drained) > 0) {
+            }
+    }
+}
+
 void Keyboards::show_locks(Locks locks) {
     lights_ = locks;
     for (const Device& device : devices_) {

@@ -11,6 +11,7 @@
 
 #include <poll.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ class Keyboards {
     void read(KeyState& state, bool listening, const Act& act);
     // After the console was away: the shift keys as the keyboards hold them.
     void catch_up(KeyState& state);
+    // Waits, `longest` at most, until no key is held on any keyboard: a key
+    // still down when the terminal's keyboard comes back would repeat into
+    // the shell.
+    void wait_until_released(std::chrono::milliseconds longest);
     // The lock lights of every keyboard.
     void show_locks(Locks locks);
 

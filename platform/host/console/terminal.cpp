@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -98,15 +99,15 @@ void Terminal::take(const std::function<void(const TerminalSettings&)>& before_c
         if (state.v_active != number)
             unavailable("terminal " + std::to_string(state.v_active) + " keeps the screen");
     }
-    long display = 0;
-    long keyboard = 0;
+    int display = 0;
+    int keyboard = 0;
     char locks = 0;
     vt_mode switching{};
     if (ioctl(fd_, KDGETMODE, &display) != 0 || ioctl(fd_, KDGKBMODE, &keyboard) != 0 ||
         ioctl(fd_, VT_GETMODE, &switching) != 0 || ioctl(fd_, KDGKBLED, &locks) != 0)
         unavailable(saved_.path + ": " + std::strerror(errno));
-    saved_.display = static_cast<int>(display);
-    saved_.keyboard = static_cast<int>(keyboard);
+    saved_.display = display;
+    saved_.keyboard = keyboard;
     saved_.switching = switching.mode;
     saved_.release_signal = switching.relsig;
     saved_.acquire_signal = switching.acqsig;
@@ -130,6 +131,8 @@ void Terminal::take(const std::function<void(const TerminalSettings&)>& before_c
 void Terminal::give_back() {
     if (!std::exchange(taken_, false)) return;
     console_host::give_back(fd_, saved_);
+    // Nothing typed while testpat ran reaches the shell.
+    tcflush(fd_, TCIFLUSH);
 }
 
 Locks Terminal::locks() const {

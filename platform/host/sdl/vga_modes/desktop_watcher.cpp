@@ -89,6 +89,9 @@ std::unique_ptr<DesktopWatcher> DesktopWatcher::start(GiveBack give_back, Sessio
         keep_only(ends[1]);
         watch(give_back);
     }
+    // In the group of its own before anyone can look (both sides make it,
+    // whichever runs first).
+    if (pid > 0 && session == Session::Testpats) setpgid(pid, pid);
     pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     close(ends[1]);
     if (pid < 0) {
