@@ -18,10 +18,14 @@ namespace {
 
 constexpr int kReadingTimeMs = 120'000;
 
-// Any key on the terminal, or the time up.
-void wait_for_key(const std::string& terminal) {
+// Any key on the terminal after `prompt` is said, or the time up. Keys
+// typed before the prompt are passed over: they were not an answer to it.
+void wait_for_key(const std::string& terminal, const std::string& prompt) {
     const int fd = open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+        say(prompt);
+        return;
+    }
     termios saved{};
     const bool is_terminal = tcgetattr(fd, &saved) == 0;
     if (is_terminal) {
@@ -32,6 +36,7 @@ void wait_for_key(const std::string& terminal) {
         tcsetattr(fd, TCSANOW, &raw);
         tcflush(fd, TCIFLUSH);
     }
+    say(prompt);
     pollfd key{fd, POLLIN, 0};
     if (poll(&key, 1, kReadingTimeMs) > 0) {
         char c;
@@ -56,8 +61,8 @@ void end_machine(MachineEnd end, bool failed, const std::string& terminal) {
         stay_on();
     }
     if (failed) {
-        say(end == MachineEnd::Reboot ? "press a key to restart" : "press a key to power off");
-        wait_for_key(terminal);
+        wait_for_key(terminal, end == MachineEnd::Reboot ? "press a key to restart"
+                                                         : "press a key to power off");
     }
     sync();
     reboot(end == MachineEnd::Reboot ? RB_AUTOBOOT : RB_POWER_OFF);

@@ -116,6 +116,11 @@ QemuMachine::Options direct_boot(const std::string& arguments = "") {
 TEST_F(OnQemu, TheMenuHelpAndLissajousFiguresAndEscPowersOff) {
     boot(direct_boot());
     expect_screen("the menu, no key pressed", kBootTimeout);
+    std::printf("The menu showed %.1f s after QEMU started\n", seconds_since_start());
+    // TCG's newest processor has AVX2: the x86-64-v3 build runs.
+    EXPECT_NE(machine_->serial().find("starting /usr/bin/testpat on a DRM device"),
+              std::string::npos)
+        << machine_->serial();
     type_and_expect({"F1"}, "the help page");
     type_and_expect({"Space"}, "the menu after the help page");
     type_and_expect({"Down", "Enter"}, "Lissajous pattern 1");
@@ -221,6 +226,22 @@ TEST_F(OnQemu, TheFirmwaresFramebufferUnderUefi) {
     type_and_expect({"Esc"}, "the menu on the framebuffer after the dot grid");
     machine_->sendkey({"esc"});
     expect_power_off_with_status_zero();
+}
+
+// Neither a GPU driver nor the firmware's framebuffer (SeaBIOS leaves text
+// mode): the reason is said, and stays until a key is pressed.
+TEST_F(OnQemu, WithoutADisplayTheReasonStaysUntilAKey) {
+    boot(direct_boot("module_blacklist=bochs"));
+    ASSERT_TRUE(machine_->wait_for_serial("press a key to power off", kBootTimeout))
+        << machine_->serial();
+    EXPECT_NE(machine_->serial().find("no display device"), std::string::npos)
+        << machine_->serial();
+    EXPECT_TRUE(machine_->running());
+    machine_->sendkey({"ret"});
+    const auto status = machine_->wait_for_power_off(kPowerOffTimeout);
+    ASSERT_TRUE(status.has_value()) << "the machine stayed on; serial console:\n"
+                                    << machine_->serial();
+    EXPECT_EQ(machine_->serial().find("starting"), std::string::npos) << machine_->serial();
 }
 
 TEST_F(OnQemu, TheIsoBootsUnderBios) {
