@@ -132,6 +132,12 @@ std::unique_ptr<KmsScreen> KmsScreen::open(const Options& options) {
                                     " (" + std::to_string(outputs.size()) + " connected to " +
                                     path + ")");
         }
+        // The first to open a device with no master becomes it; a desktop
+        // (even on another terminal) may hold it still.
+        if (!drmIsMaster(drm)) {
+            close(drm);
+            throw ScreenUnavailable(path + " is held by another program (a desktop?)");
+        }
         std::unique_ptr<KmsScreen> screen(new KmsScreen(drm, std::move(outputs), options));
         if (!screen->take(static_cast<size_t>(options.display)))
             throw ScreenUnavailable("cannot show the picture on " + path + ": " + screen->why_);
