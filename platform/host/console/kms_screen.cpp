@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "host/console/kms_mode.h"
-#include "host/sdl/vga_modes/signal_timing.h"
+#include "host/vga_modes/signal_timing.h"
 
 namespace platform::host::console_host {
 
@@ -308,7 +308,7 @@ bool KmsScreen::show_vga_mode(std::optional<vga::Mode> mode) {
         refused_[static_cast<size_t>(*mode)] = true;
         std::fprintf(stderr, "testpat: %s keeps its own mode: it refuses %s (%s)\n",
                      outputs_[current_].name.c_str(),
-                     host::sdl::vga_modes::describe(host::sdl::vga_modes::vga_signal(*mode)).c_str(),
+                     host::vga_modes::describe(host::vga_modes::vga_signal(*mode)).c_str(),
                      why_.c_str());
     }
     vga_mode_.reset();
