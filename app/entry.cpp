@@ -18,11 +18,11 @@
 #include "host/console/console_start.h"
 #include "host/console/kms_screen.h"
 #include "host/console/terminal_settings.h"
-#include "host/sdl/command_line.h"
-#include "host/sdl/vga_modes/desktop_watcher.h"
+#include "host/options/command_line.h"
+#include "host/watcher/give_back_watcher.h"
 #if TESTPAT_HAS_SDL
 #include "host/sdl/sdl_host.h"
-#include "host/sdl/vga_modes/randr_switch.h"
+#include "host/vga_modes/randr_switch.h"
 #endif
 #include "outer_host.h"
 #include "runtime/machine.h"
@@ -52,9 +52,11 @@ std::string_view program_name(int argc, char* argv[]) {
 // Usage errors, as the shells' own tools give them.
 constexpr int kUsageError = 2;
 
+#if TESTPAT_HAS_SDL
 namespace sdl = platform::host::sdl;
+#endif
 namespace console_host = platform::host::console_host;
-using platform::host::sdl::vga_modes::DesktopWatcher;
+using platform::host::watcher::GiveBackWatcher;
 
 // SDL where a window system is there (or the user names one of SDL's video
 // drivers); our own on a bare console with a display to drive.
@@ -76,7 +78,7 @@ struct OpenHost {
     std::function<void()> leave = [] {};
 };
 
-OpenHost open_console_host(const sdl::HostOptions& options, DesktopWatcher* watcher) {
+OpenHost open_console_host(const platform::host::HostOptions& options, GiveBackWatcher* watcher) {
     const console_host::ConsoleOptions console{options.display, options.presentation,
                                                options.vga_modes};
     OpenHost open;
@@ -87,7 +89,7 @@ OpenHost open_console_host(const sdl::HostOptions& options, DesktopWatcher* watc
 }
 
 #if TESTPAT_HAS_SDL
-OpenHost open_sdl_host(const sdl::HostOptions& options, DesktopWatcher* watcher) {
+OpenHost open_sdl_host(const platform::host::HostOptions& options, GiveBackWatcher* watcher) {
     auto host = std::make_unique<sdl::SdlHost>(options, watcher);
     sdl::SdlHost* shown = host.get();
     return {std::move(host), [shown] { shown->leave_to_process_exit(); }};
@@ -99,20 +101,20 @@ OpenHost open_sdl_host(const sdl::HostOptions& options, DesktopWatcher* watcher)
 int main(int argc, char* argv[]) {
     platform::runtime::open_closed_standard_descriptors();
     const std::string_view name = program_name(argc, argv);
-    const platform::host::sdl::CommandLine command_line = platform::host::sdl::parse_command_line(
+    const platform::host::CommandLine command_line = platform::host::parse_command_line(
         std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
     switch (command_line.action) {
-        case platform::host::sdl::CommandLine::Action::Run:
+        case platform::host::CommandLine::Action::Run:
             break;
-        case platform::host::sdl::CommandLine::Action::ShowHelp:
-            std::fputs(platform::host::sdl::help_text(name).c_str(), stdout);
+        case platform::host::CommandLine::Action::ShowHelp:
+            std::fputs(platform::host::help_text(name).c_str(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
-        case platform::host::sdl::CommandLine::Action::ShowVersion:
-            std::fputs(platform::host::sdl::version_text(name).c_str(), stdout);
+        case platform::host::CommandLine::Action::ShowVersion:
+            std::fputs(platform::host::version_text(name).c_str(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
-        case platform::host::sdl::CommandLine::Action::Refuse:
+        case platform::host::CommandLine::Action::Refuse:
             std::fprintf(stderr, "%.*s: %s\n%s\n", static_cast<int>(name.size()), name.data(),
-                         command_line.error.c_str(), platform::host::sdl::usage_line(name).c_str());
+                         command_line.error.c_str(), platform::host::usage_line(name).c_str());
             return kUsageError;
     }
 
@@ -121,14 +123,14 @@ int main(int argc, char* argv[]) {
     const bool console = on_the_console();
     // A fork of this process, so made before any thread exists: it gives
     // the console's terminal back, or the desktop's mode.
-    std::unique_ptr<DesktopWatcher> desktop_watcher;
+    std::unique_ptr<GiveBackWatcher> desktop_watcher;
     if (console) {
-        desktop_watcher = DesktopWatcher::start(&console_host::give_back_terminal_line,
-                                                DesktopWatcher::Session::Testpats);
+        desktop_watcher = GiveBackWatcher::start(&console_host::give_back_terminal_line,
+                                                GiveBackWatcher::Session::Testpats);
     }
 #if TESTPAT_HAS_SDL
     else if (command_line.options.vga_modes) {
-        desktop_watcher = DesktopWatcher::start(&sdl::vga_modes::give_back_held_desktop);
+        desktop_watcher = GiveBackWatcher::start(&platform::host::vga_modes::give_back_held_desktop);
     }
 #endif
     // Before any host starts a thread, so every thread has the signals

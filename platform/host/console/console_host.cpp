@@ -98,6 +98,11 @@ bool ConsoleHost::wait(std::optional<TimePoint> deadline, bool for_screen, bool 
         for (const pollfd& d : descriptors) {
             if (d.revents == 0) continue;
             if (d.fd == screen_fd) {
+                // An unplugged card, or a driver taken away.
+                if (d.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+                    lose("the display was lost");
+                    return false;
+                }
                 const Screen::Events events = screen_.read_events();
                 if (events.flipped) flip_pending_ = false;
                 if (events.vblank) {

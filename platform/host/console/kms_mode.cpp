@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/sdl/vga_modes/signal_timing.h"
+#include "host/vga_modes/signal_timing.h"
 
 namespace platform::host::console_host {
 
 namespace {
 
-using host::sdl::vga_modes::Polarity;
-using host::sdl::vga_modes::Signal;
+using host::vga_modes::Polarity;
+using host::vga_modes::Signal;
 
 uint32_t polarity_flags(Polarity polarity, uint32_t positive, uint32_t negative) {
     switch (polarity) {
@@ -27,7 +27,7 @@ uint32_t polarity_flags(Polarity polarity, uint32_t positive, uint32_t negative)
 }  // namespace
 
 drmModeModeInfo vga_mode_info(vga::Mode mode) {
-    const Signal signal = host::sdl::vga_modes::vga_signal(mode);
+    const Signal signal = host::vga_modes::vga_signal(mode);
     drmModeModeInfo info{};
     info.clock = static_cast<uint32_t>(signal.clock_khz);
     info.hdisplay = static_cast<uint16_t>(signal.h_visible);
@@ -38,7 +38,7 @@ drmModeModeInfo vga_mode_info(vga::Mode mode) {
     info.vsync_start = static_cast<uint16_t>(signal.v_sync_start);
     info.vsync_end = static_cast<uint16_t>(signal.v_sync_end);
     info.vtotal = static_cast<uint16_t>(signal.v_total);
-    info.vrefresh = static_cast<uint32_t>(std::lround(host::sdl::vga_modes::refresh_hz(signal)));
+    info.vrefresh = static_cast<uint32_t>(std::lround(host::vga_modes::refresh_hz(signal)));
     info.flags = polarity_flags(signal.h_sync, DRM_MODE_FLAG_PHSYNC, DRM_MODE_FLAG_NHSYNC) |
                  polarity_flags(signal.v_sync, DRM_MODE_FLAG_PVSYNC, DRM_MODE_FLAG_NVSYNC);
     info.type = DRM_MODE_TYPE_USERDEF;

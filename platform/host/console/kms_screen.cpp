@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "host/console/kms_mode.h"
-#include "host/sdl/vga_modes/signal_timing.h"
+#include "host/vga_modes/signal_timing.h"
 
 namespace platform::host::console_host {
 
@@ -131,6 +131,12 @@ std::unique_ptr<KmsScreen> KmsScreen::open(const Options& options) {
             throw ScreenUnavailable("there is no display " + std::to_string(options.display + 1) +
                                     " (" + std::to_string(outputs.size()) + " connected to " +
                                     path + ")");
+        }
+        // The first to open a device with no master becomes it; a desktop
+        // (even on another terminal) may hold it still.
+        if (!drmIsMaster(drm)) {
+            close(drm);
+            throw ScreenUnavailable(path + " is held by another program (a desktop?)");
         }
         std::unique_ptr<KmsScreen> screen(new KmsScreen(drm, std::move(outputs), options));
         if (!screen->take(static_cast<size_t>(options.display)))
@@ -302,7 +308,7 @@ bool KmsScreen::show_vga_mode(std::optional<vga::Mode> mode) {
         refused_[static_cast<size_t>(*mode)] = true;
         std::fprintf(stderr, "testpat: %s keeps its own mode: it refuses %s (%s)\n",
                      outputs_[current_].name.c_str(),
-                     host::sdl::vga_modes::describe(host::sdl::vga_modes::vga_signal(*mode)).c_str(),
+                     host::vga_modes::describe(host::vga_modes::vga_signal(*mode)).c_str(),
                      why_.c_str());
     }
     vga_mode_.reset();

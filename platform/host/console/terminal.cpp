@@ -86,6 +86,24 @@ Terminal::~Terminal() {
 }
 
 void Terminal::take(const std::function<void(const TerminalSettings&)>& before_changing) {
+    int display = 0;
+    int keyboard = 0;
+    char locks = 0;
+    vt_mode switching{};
+    if (ioctl(fd_, KDGETMODE, &display) != 0 || ioctl(fd_, KDGKBMODE, &keyboard) != 0 ||
+        ioctl(fd_, VT_GETMODE, &switching) != 0 || ioctl(fd_, KDGKBLED, &locks) != 0)
+        unavailable(saved_.path + ": " + std::strerror(errno));
+    // A terminal in graphics mode, or one whose switches a program answers,
+    // shows a desktop's picture or another program's: it is theirs.
+    if (display != KD_TEXT || switching.mode != VT_AUTO)
+        unavailable(saved_.path + " shows another program's picture (a desktop?)");
+    saved_.display = display;
+    saved_.keyboard = keyboard;
+    saved_.switching = switching.mode;
+    saved_.release_signal = switching.relsig;
+    saved_.acquire_signal = switching.acqsig;
+    saved_.locks = static_cast<unsigned char>(locks);
+
     const int number = std::stoi(saved_.path.substr(8));
     vt_stat state{};
     if (ioctl(fd_, VT_GETSTATE, &state) == 0 && state.v_active != number) {
@@ -99,20 +117,6 @@ void Terminal::take(const std::function<void(const TerminalSettings&)>& before_c
         if (state.v_active != number)
             unavailable("terminal " + std::to_string(state.v_active) + " keeps the screen");
     }
-    int display = 0;
-    int keyboard = 0;
-    char locks = 0;
-    vt_mode switching{};
-    if (ioctl(fd_, KDGETMODE, &display) != 0 || ioctl(fd_, KDGKBMODE, &keyboard) != 0 ||
-        ioctl(fd_, VT_GETMODE, &switching) != 0 || ioctl(fd_, KDGKBLED, &locks) != 0)
-        unavailable(saved_.path + ": " + std::strerror(errno));
-    saved_.display = display;
-    saved_.keyboard = keyboard;
-    saved_.switching = switching.mode;
-    saved_.release_signal = switching.relsig;
-    saved_.acquire_signal = switching.acqsig;
-    saved_.locks = static_cast<unsigned char>(locks);
-
     if (before_changing) before_changing(saved_);
 
     vt_mode ours{};
