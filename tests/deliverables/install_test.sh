@@ -36,7 +36,7 @@ command -v dpkg-deb >/dev/null || { echo "no dpkg-deb: package not checked"; exi
     { cat "$scratch/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$scratch"/deb/*.deb) || fail "no package"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libx11-6 libxrandr2 libc6 libstdc++6 libwayland-client0; do
+for library in libsdl2-2.0-0 libx11-6 libxrandr2 libc6 libstdc++6 libwayland-client0 libdrm2; do
     [[ "$depends" == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
