@@ -133,6 +133,8 @@ bool SdlInput::handle_window(const SDL_WindowEvent& window, EventSink& sink) {
             return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+            // The window's pixels are made anew at their new size.
+            screen_.forget_picture();
             pacing_.redraw();
             return false;
         default:
