@@ -49,6 +49,9 @@ class SdlScreen {
     // window size).
     void forget_picture();
     bool holds_picture() const;
+    // The window was exposed or shown again: the next present puts all of
+    // it up, not only the picture.
+    void window_exposed() { surface_.show_whole(); }
     // The renderer or the window's pixels were lost: the way to the screen
     // is made anew. False when that fails.
     bool reset_renderer();

@@ -19,6 +19,7 @@ bool WindowSurface::open(SDL_Window* window) {
 
 void WindowSurface::close() {
     window_ = nullptr;
+    whole_due_ = true;
     surface_ = nullptr;
     pixels_ = nullptr;
     held_.forget();
@@ -27,7 +28,10 @@ void WindowSurface::close() {
 SDL_Surface* WindowSurface::current() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888) return nullptr;
-    if (surface != surface_ || surface->pixels != pixels_) held_.forget();
+    if (surface != surface_ || surface->pixels != pixels_) {
+        held_.forget();
+        whole_due_ = true;
+    }
     surface_ = surface;
     pixels_ = surface->pixels;
     return surface;
@@ -62,16 +66,23 @@ bool WindowSurface::draw(const PresentRequest& frame, const Placement& placement
     if (to.x < 0 || to.y < 0 || to.x + to.width > surface->w || to.y + to.height > surface->h)
         return SDL_SetError("the picture does not fit the window") == 0;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    if (!held_.laid_as(placement)) draw_around(surface, to);
+    if (!held_.laid_as(placement)) {
+        draw_around(surface, to);
+        whole_due_ = true;
+    }
     const int pitch = surface->pitch / static_cast<int>(sizeof(Rgb));
     Rgb* pixels = static_cast<Rgb*>(surface->pixels) + static_cast<size_t>(to.y) * pitch + to.x;
     scaler_.draw_in_place(frame, placement, pixels, pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     held_.hold(frame, placement);
+    picture_ = {to.x, to.y, to.width, to.height};
     return true;
 }
 
 bool WindowSurface::present() {
+    if (!whole_due_ && held_.holds_picture())
+        return SDL_UpdateWindowSurfaceRects(window_, &picture_, 1) == 0;
+    whole_due_ = false;
     return SDL_UpdateWindowSurface(window_) == 0;
 }
 

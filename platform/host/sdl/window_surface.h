@@ -36,8 +36,12 @@ class WindowSurface {
     // scaled afresh when it changed, was laid otherwise, or the surface
     // does not hold it. False, with SDL's error, on failure.
     bool draw(const PresentRequest& frame, const Placement& placement);
-    // Shows the surface in the window. False, with SDL's error, on failure.
+    // Shows the surface in the window: the picture, or all of it where the
+    // black around the picture is new or the window was exposed. False,
+    // with SDL's error, on failure.
     bool present();
+    // The window was exposed or shown again: the next present sends all.
+    void show_whole() { whole_due_ = true; }
 
     bool holds_picture() const { return held_.holds_picture(); }
     void forget_picture() { held_.forget(); }
@@ -53,6 +57,9 @@ class WindowSurface {
     void* pixels_ = nullptr;
     PictureScaler scaler_;
     HeldPicture held_;
+    // What the next present must send: the whole surface, or only this.
+    bool whole_due_ = true;
+    SDL_Rect picture_{};
 };
 
 }  // namespace platform::host::sdl
