@@ -44,6 +44,7 @@
 
 #include "child.h"
 #include "private_x_server.h"
+#include "report_text.h"
 #include "root_window_grab.h"
 
 namespace start_exit {
@@ -169,15 +170,6 @@ std::string run_once(Session& session, const Program& program, std::chrono::seco
     return end_with_escapes(session, child, 2);
 }
 
-std::string spread(std::vector<double> values, int decimals) {
-    if (values.empty()) return "–";
-    std::sort(values.begin(), values.end());
-    char text[96];
-    std::snprintf(text, sizeof text, "%.*f / %.*f / %.*f", decimals, values.front(), decimals,
-                  values[values.size() / 2], decimals, values.back());
-    return text;
-}
-
 void print_table(Size size, const std::vector<Program>& programs,
                  std::map<std::string, Figures>& by_program) {
     std::printf("\nXvfb %dx%d; min / median / max\n\n|", size.width, size.height);
@@ -204,13 +196,6 @@ void print_table(Size size, const std::vector<Program>& programs,
         std::printf("\n");
     }
     std::fflush(stdout);
-}
-
-std::string beside_this_tool(const char* argv0, const std::string& name) {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return std::filesystem::path(argv0).parent_path() / name;
-    return self.parent_path() / name;
 }
 
 std::optional<std::vector<Size>> sizes_from(const std::string& list) {
