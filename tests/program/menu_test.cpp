@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/byte_difference.h"
 #include "support/session.h"
 #include "text_screen.h"
 
@@ -211,7 +212,7 @@ TEST(Menu, StandardOutputBytesWhenRedirected) {
         for (int n = 0; n < c.drawings; ++n)
             expected += console_lines();
         expected += "\033[u";
-        EXPECT_EQ(s.machine.standard_output().captured(), expected) << c.name;
+        EXPECT_PRED_FORMAT2(BytesEqual, expected, s.machine.standard_output().captured()) << c.name;
     }
 }
 

@@ -1,27 +1,13 @@
 #include "support/picture_files.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
-#include <filesystem>
 
 #include "png_file.h"
+#include "support/mismatch_files.h"
 
 namespace testpat::testing {
 
 namespace {
-
-constexpr int kPairsPerTest = 5;
-
-// The running test's full name, fit for a file name.
-std::string test_file_name() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = test == nullptr ? std::string("outside-a-test")
-                                       : std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : name)
-        if (c == '/' || c == ' ') c = '-';
-    return name;
-}
 
 std::string hex(uint32_t rgb) {
     char text[8];
@@ -32,19 +18,10 @@ std::string hex(uint32_t rgb) {
 }  // namespace
 
 std::string save_mismatch(RgbPicture expected, RgbPicture actual) {
-    static std::string test;
-    static int pairs = 0;
-    const std::string name = test_file_name();
-    if (name != test) test = name, pairs = 0;
-    if (++pairs > kPairsPerTest) return "pictures not saved: this test saved enough already";
-
-    const std::filesystem::path folder = std::filesystem::absolute("picture-mismatches");
-    std::error_code failed;
-    std::filesystem::create_directories(folder, failed);
-    if (failed) return "pictures not saved: " + folder.string() + ": " + failed.message();
-    const std::string stem = (folder / (name + "-" + std::to_string(pairs))).string();
-    const std::string expected_path = stem + "-expected.png";
-    const std::string actual_path = stem + "-actual.png";
+    const MismatchStem saved = next_mismatch_stem("picture-mismatches");
+    if (saved.stem.empty()) return "pictures not saved: " + saved.error;
+    const std::string expected_path = saved.stem + "-expected.png";
+    const std::string actual_path = saved.stem + "-actual.png";
     std::string error;
     if (!tools::write_png(expected_path, expected.width, expected.height, expected.pixels, error) ||
         !tools::write_png(actual_path, actual.width, actual.height, actual.pixels, error))
