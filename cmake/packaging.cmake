@@ -13,8 +13,9 @@ crosshatch and a dot grid for convergence and focus, and an HV regulation
 test that loads the high-voltage supply.
 
 Every pattern is drawn exactly on a virtual VGA display and shown full
-screen, scaled by whole multiples and never smoothed, with each animated
-frame shown once, at the display's vertical blank.")
+screen, every mode filling the largest 4:3 area of the display as it filled
+a monitor, its pixels repeated and never smoothed, with each animated frame
+shown once, at the display's vertical blank.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 # testpat's own files are under the MIT licence; the terms of everything in
 # the package, the fonts' included, are in its copyright file (dist/).
