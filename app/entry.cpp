@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "console/standard_output.h"
-#include "host/sdl/command_line.h"
+#include "host/options/command_line.h"
 #include "host/sdl/sdl_host.h"
-#include "host/sdl/vga_modes/desktop_watcher.h"
-#include "host/sdl/vga_modes/randr_switch.h"
+#include "host/vga_modes/desktop_watcher.h"
+#include "host/vga_modes/randr_switch.h"
 #include "outer_host.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
@@ -49,30 +49,30 @@ constexpr int kUsageError = 2;
 int main(int argc, char* argv[]) {
     platform::runtime::open_closed_standard_descriptors();
     const std::string_view name = program_name(argc, argv);
-    const platform::host::sdl::CommandLine command_line = platform::host::sdl::parse_command_line(
+    const platform::host::CommandLine command_line = platform::host::parse_command_line(
         std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
     switch (command_line.action) {
-        case platform::host::sdl::CommandLine::Action::Run:
+        case platform::host::CommandLine::Action::Run:
             break;
-        case platform::host::sdl::CommandLine::Action::ShowHelp:
-            std::fputs(platform::host::sdl::help_text(name).c_str(), stdout);
+        case platform::host::CommandLine::Action::ShowHelp:
+            std::fputs(platform::host::help_text(name).c_str(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
-        case platform::host::sdl::CommandLine::Action::ShowVersion:
-            std::fputs(platform::host::sdl::version_text(name).c_str(), stdout);
+        case platform::host::CommandLine::Action::ShowVersion:
+            std::fputs(platform::host::version_text(name).c_str(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
-        case platform::host::sdl::CommandLine::Action::Refuse:
+        case platform::host::CommandLine::Action::Refuse:
             std::fprintf(stderr, "%.*s: %s\n%s\n", static_cast<int>(name.size()), name.data(),
-                         command_line.error.c_str(), platform::host::sdl::usage_line(name).c_str());
+                         command_line.error.c_str(), platform::host::usage_line(name).c_str());
             return kUsageError;
     }
 
     // A closed pipe on standard output loses the output, not the program.
     std::signal(SIGPIPE, SIG_IGN);
     // A fork of this process, so made before any thread exists.
-    std::unique_ptr<platform::host::sdl::vga_modes::DesktopWatcher> desktop_watcher;
+    std::unique_ptr<platform::host::vga_modes::DesktopWatcher> desktop_watcher;
     if (command_line.options.vga_modes)
-        desktop_watcher = platform::host::sdl::vga_modes::DesktopWatcher::start(
-            &platform::host::sdl::vga_modes::give_back_held_desktop);
+        desktop_watcher = platform::host::vga_modes::DesktopWatcher::start(
+            &platform::host::vga_modes::give_back_held_desktop);
     // Before SDL starts any thread, so every thread has the signals blocked.
     platform::runtime::SignalWatcher signals;
 

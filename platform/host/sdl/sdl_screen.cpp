@@ -3,8 +3,8 @@
 #include <string>
 
 #include "host/sdl/sdl_error.h"
-#include "host/sdl/x11_focus.h"
-#include "host/sdl/x11_monitors.h"
+#include "host/sdl/x11/x11_focus.h"
+#include "host/sdl/x11/x11_monitors.h"
 
 namespace platform::host::sdl {
 
