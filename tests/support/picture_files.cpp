@@ -7,15 +7,11 @@
 
 namespace testpat::testing {
 
-namespace {
-
-std::string hex(uint32_t rgb) {
+std::string rgb_hex(uint32_t rgb) {
     char text[8];
     std::snprintf(text, sizeof text, "%06x", rgb & 0xffffff);
     return text;
 }
-
-}  // namespace
 
 std::string save_mismatch(RgbPicture expected, RgbPicture actual) {
     const MismatchStem saved = next_mismatch_stem("picture-mismatches");
@@ -42,8 +38,8 @@ std::string rgb_difference(RgbPicture expected, RgbPicture actual) {
     if (differences == 0) return {};
     return std::to_string(differences) + " pixels differ, the first at (" +
            std::to_string(first % expected.width) + ", " + std::to_string(first / expected.width) +
-           "): expected " + hex(expected.pixels[first]) + ", got " + hex(actual.pixels[first]) +
-           "; " + save_mismatch(expected, actual);
+           "): expected " + rgb_hex(expected.pixels[first]) + ", got " +
+           rgb_hex(actual.pixels[first]) + "; " + save_mismatch(expected, actual);
 }
 
 }  // namespace testpat::testing

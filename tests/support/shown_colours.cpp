@@ -1,20 +1,9 @@
 #include "support/shown_colours.h"
 
-#include <cstdio>
-
 #include "support/palette_colours.h"
+#include "support/picture_files.h"
 
 namespace testpat::testing {
-
-namespace {
-
-std::string rgb_text(uint32_t rgb) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06X", rgb & 0xffffff);
-    return text;
-}
-
-}  // namespace
 
 ShownColours shown_colours(const platform::vga::Palette& palette) {
     ShownColours shown{};
@@ -27,8 +16,8 @@ std::string shown_colours_difference(const ShownColours& shown, int background) 
     for (int colour = 0; colour < 16; ++colour) {
         const int expected = colour == 0 ? background & 15 : colour;
         if (shown[colour] == kPaletteRgb[expected]) continue;
-        return "colour " + std::to_string(colour) + " shows " + rgb_text(shown[colour]) +
-               ", not colour " + std::to_string(expected) + "'s " + rgb_text(kPaletteRgb[expected]);
+        return "colour " + std::to_string(colour) + " shows " + rgb_hex(shown[colour]) +
+               ", not colour " + std::to_string(expected) + "'s " + rgb_hex(kPaletteRgb[expected]);
     }
     return {};
 }
