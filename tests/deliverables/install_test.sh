@@ -35,7 +35,7 @@ command -v dpkg-deb >/dev/null || { echo "no dpkg-deb: package not checked"; exi
 source "$(dirname "$0")/package_of_build.sh"
 deb=$(testpat_package "$build" "$scratch") || { echo "$deb"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libx11-6 libxrandr2 libc6 libstdc++6 libwayland-client0; do
+for library in libsdl2-2.0-0 libx11-6 libxrandr2 libc6 libstdc++6 libwayland-client0 libdrm2; do
     [[ "$depends" == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
