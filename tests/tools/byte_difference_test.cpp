@@ -75,6 +75,8 @@ TEST(ByteDifference, NamesTheFirstDifferenceBrieflyWhereverItIs) {
         std::filesystem::remove(expected_path);
         std::filesystem::remove(actual_path);
     }
+    std::error_code not_empty;  // a failed test's files stay
+    std::filesystem::remove("byte-mismatches", not_empty);
 }
 
 TEST(ByteDifference, EscapesWhatATerminalWouldTakeAsControl) {
