@@ -81,12 +81,9 @@ bool ConsoleHost::wait(std::optional<TimePoint> deadline, bool for_screen, bool 
         if (signal_fd_ >= 0) descriptors.push_back({signal_fd_, POLLIN, 0});
         if (parts_.keyboards) parts_.keyboards->add_descriptors(descriptors);
 
+        // A deadline already past still looks once at what has come.
         timespec timeout{};
-        if (deadline) {
-            const TimePoint t = now();
-            if (t >= *deadline) return false;
-            timeout = relative(*deadline - t);
-        }
+        if (deadline) timeout = relative(*deadline - now());
         const int ready = ppoll(descriptors.data(), descriptors.size(), deadline ? &timeout : nullptr,
                                 nullptr);
         if (ready < 0 && errno != EINTR) {
@@ -122,6 +119,7 @@ bool ConsoleHost::wait(std::optional<TimePoint> deadline, bool for_screen, bool 
         if (for_screen && screen_event) return true;
         if (for_program && (woken || !pending_.empty() || !lost_.empty())) return false;
         if (!lost_.empty() && for_screen) return false;
+        if (deadline && now() >= *deadline) return false;
     }
 }
 
