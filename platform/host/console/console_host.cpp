@@ -117,7 +117,9 @@ bool ConsoleHost::wait(std::optional<TimePoint> deadline, bool for_screen, bool 
         }
         read_keys();
         if (for_screen && screen_event) return true;
-        if (for_program && (woken || !pending_.empty() || !lost_.empty())) return false;
+        // A host key (Alt+S) changes the picture the program waits on.
+        if (for_program && (woken || needs_redraw_ || !pending_.empty() || !lost_.empty()))
+            return false;
         if (!lost_.empty() && for_screen) return false;
         if (deadline && now() >= *deadline) return false;
     }
