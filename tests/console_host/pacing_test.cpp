@@ -22,8 +22,8 @@ int dos_main(int argc, char* argv[], char* env[]);
 
 namespace {
 
-using platform::host::Presentation;
 using platform::host::KeyMeaning;
+using platform::host::Presentation;
 using platform::host::console_host::ConsoleHost;
 using platform::host::console_host::KeyAction;
 using platform::runtime::EndReason;

@@ -84,8 +84,8 @@ bool ConsoleHost::wait(std::optional<TimePoint> deadline, bool for_screen, bool 
         // A deadline already past still looks once at what has come.
         timespec timeout{};
         if (deadline) timeout = relative(*deadline - now());
-        const int ready = ppoll(descriptors.data(), descriptors.size(), deadline ? &timeout : nullptr,
-                                nullptr);
+        const int ready =
+            ppoll(descriptors.data(), descriptors.size(), deadline ? &timeout : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) {
             lose(std::string("cannot wait for the display: ") + std::strerror(errno));
             return false;

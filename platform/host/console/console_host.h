@@ -90,8 +90,8 @@ class ConsoleHost final : public Host {
     BlankPacer pacer_;
     KeyState keys_;
     PictureScaler scaler_;
-    std::vector<Rgb> shadow_;  // the picture scaled, before it goes to the buffer
-    std::optional<Placement> drawn_[2];  // of each buffer
+    std::vector<Rgb> shadow_;              // the picture scaled, before it goes to the buffer
+    std::optional<Placement> drawn_[2];    // of each buffer
     std::optional<TimePoint> last_blank_;  // the latest the screen reported and the host went by
     std::optional<TimePoint> last_event_;  // the latest the screen reported
     bool woken_ = false;
