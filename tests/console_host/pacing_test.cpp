@@ -171,8 +171,12 @@ void expect_menu_in(const std::vector<platform::vga::Rgb>& picture, int x0, int 
     const std::vector<platform::vga::Rgb> black{0};
     EXPECT_EQ(colours_in(picture, 0, 0, x0, 800), black);
     EXPECT_EQ(colours_in(picture, x1, 0, 1280, 800), black);
-    if (y0 > 0) EXPECT_EQ(colours_in(picture, x0, 0, x1, y0), black);
-    if (y1 < 800) EXPECT_EQ(colours_in(picture, x0, y1, x1, 800), black);
+    if (y0 > 0) {
+        EXPECT_EQ(colours_in(picture, x0, 0, x1, y0), black);
+    }
+    if (y1 < 800) {
+        EXPECT_EQ(colours_in(picture, x0, y1, x1, 800), black);
+    }
     const auto inside = colours_in(picture, x0, y0, x1, y1);
     EXPECT_TRUE(std::binary_search(inside.begin(), inside.end(), 0x00aa00u));
     EXPECT_TRUE(std::binary_search(inside.begin(), inside.end(), 0xaaaaaau));
