@@ -17,6 +17,7 @@
 #include "program_run.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
+#include "support/session.h"
 
 int dos_main(int argc, char* argv[], char* env[]);
 
@@ -57,8 +58,9 @@ struct KeyAt {
 // Runs `routine` (or, with none, the whole program) on a console host over
 // a fake screen until the screen has reported `events` events (flips, for a
 // screen that reports none), then ends the run as SIGTERM would.
-Outcome run_on(Blanks blanks, void (*routine)(), int events, std::vector<KeyAt> keys = {}) {
-    auto owned = std::make_unique<FakeScreen>(blanks);
+Outcome run_on(Blanks blanks, void (*routine)(), int events, std::vector<KeyAt> keys = {},
+               platform::host::Size size = {1280, 800}) {
+    auto owned = std::make_unique<FakeScreen>(blanks, size);
     FakeScreen& screen = *owned;
     ConsoleHost::Parts parts;
     parts.screen = std::move(owned);
@@ -200,6 +202,26 @@ TEST(ConsoleHostPacing, AltSLaysTheWaitingMenuTheNextWay) {
     EXPECT_EQ(o.result.reason, EndReason::Terminated);
     EXPECT_EQ(o.flips, 2);
     expect_menu_in(o.picture, 320, 160, 960, 640);
+}
+
+// On a screen of the mode's own size the picture is the mode's pixels, as
+// the headless host scans them: colour bar chart 1 on a 640x480 screen.
+TEST(ConsoleHostPacing, OnAScreenOfTheModesSizeThePictureIsItsPixels) {
+    testpat::testing::Session reference;
+    reference.host.keep_last_frame(true);
+    reference.host.close_when_script_ends(false);
+    reference.host.close_at(3);
+    reference.run_routine(&cbarpgm);
+    const platform::vga::Frame& expected = reference.host.last_frame();
+    ASSERT_EQ(expected.width, 640);
+    ASSERT_EQ(expected.height, 480);
+
+    const Outcome o = run_on(Blanks::Paced, &cbarpgm, 1, {}, {640, 480});
+    EXPECT_EQ(o.flips, 1);
+    ASSERT_EQ(o.picture.size(), expected.pixels.size());
+    const auto differs = std::mismatch(o.picture.begin(), o.picture.end(), expected.pixels.begin());
+    EXPECT_EQ(differs.first, o.picture.end())
+        << "first difference at pixel " << (differs.first - o.picture.begin());
 }
 
 }  // namespace

@@ -238,13 +238,21 @@ bool ConsoleHost::draw(const PresentRequest& frame) {
             std::memset(back.pixels + static_cast<size_t>(y) * back.pitch, 0,
                         static_cast<size_t>(back.size.width) * sizeof(Rgb));
     }
+    Rgb* const place_in_buffer = back.pixels + static_cast<size_t>(to.y) * back.pitch + to.x;
+    if (placement.source == Size{to.width, to.height}) {
+        // Pixel for pixel (the VGA's own modes): scanned straight in.
+        scaler_.draw(frame, placement, place_in_buffer, back.pitch);
+        drawn_[back.index] = placement;
+        needs_redraw_ = false;
+        return true;
+    }
     // Scaled in memory of the process's own, then written out once: the
     // scaler reads back what it wrote, which a display buffer's memory is
     // slow to give.
     shadow_.resize(static_cast<size_t>(to.width) * to.height);
     scaler_.draw(frame, placement, shadow_.data(), to.width);
     for (int y = 0; y < to.height; ++y)
-        std::memcpy(back.pixels + static_cast<size_t>(to.y + y) * back.pitch + to.x,
+        std::memcpy(place_in_buffer + static_cast<size_t>(y) * back.pitch,
                     shadow_.data() + static_cast<size_t>(y) * to.width,
                     static_cast<size_t>(to.width) * sizeof(Rgb));
     drawn_[back.index] = placement;
