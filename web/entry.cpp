@@ -24,8 +24,9 @@ class LeftOnScreen final : public host::PictureScanner {
   public:
     LeftOnScreen(const platform::vga::Adapter& adapter, platform::vga::BlinkState blink)
         : adapter_(adapter), blink_(blink) {}
-    void scan_into(host::Rgb* pixels, int pitch, host::TextCellWidth cells) const override {
-        platform::vga::scan_out(adapter_, blink_, pixels, pitch, cells);
+    void scan_into(host::Rgb* pixels, int pitch, host::TextCellWidth cells,
+                   host::PixelFormat format) const override {
+        platform::vga::scan_out(adapter_, blink_, pixels, pitch, cells, format);
     }
     host::PresentRequest frame() const {
         return {host::PictureShape::of(adapter_.mode()), true, adapter_.retrace.blanks(),

@@ -17,12 +17,14 @@
 #include "vga/frame.h"
 #include "vga/palette.h"
 #include "vga/retrace.h"
+#include "vga/scanout.h"
 #include "vga/video_mode.h"
 
 namespace platform::host {
 
 using vga::BlankSchedule;
 using vga::Duration;
+using vga::PixelFormat;
 using vga::Rgb;
 using vga::TextCellWidth;
 using vga::TimePoint;
@@ -64,8 +66,9 @@ struct PictureShape {
 class PictureScanner {
   public:
     // Writes the shape's width_with(cells) x height pixels, rows `pitch`
-    // apart.
-    virtual void scan_into(Rgb* pixels, int pitch, TextCellWidth cells) const = 0;
+    // apart, laid out as `format` says.
+    virtual void scan_into(Rgb* pixels, int pitch, TextCellWidth cells,
+                           PixelFormat format) const = 0;
 
   protected:
     ~PictureScanner() = default;
@@ -82,8 +85,9 @@ struct PresentRequest {
     uint8_t background_colour = 0;
 
     const PictureScanner* scanner = nullptr;
-    void scan_into(Rgb* pixels, int pitch, TextCellWidth cells = TextCellWidth::Nine) const {
-        scanner->scan_into(pixels, pitch, cells);
+    void scan_into(Rgb* pixels, int pitch, TextCellWidth cells = TextCellWidth::Nine,
+                   PixelFormat format = PixelFormat::Xrgb) const {
+        scanner->scan_into(pixels, pitch, cells, format);
     }
     // The whole picture at the mode's own resolution.
     void scan_into(vga::Frame& picture) const {

@@ -83,8 +83,9 @@ void Machine::pump() {
     act_on_events();
 }
 
-void Machine::Scanner::scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidth cells) const {
-    vga::scan_out(adapter_, blink, pixels, pitch, cells);
+void Machine::Scanner::scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidth cells,
+                                 vga::PixelFormat format) const {
+    vga::scan_out(adapter_, blink, pixels, pitch, cells, format);
 }
 
 host::PresentRequest Machine::frame(vga::BlinkState blink) {
