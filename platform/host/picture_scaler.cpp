@@ -68,6 +68,14 @@ void PictureScaler::map_axis(int source, int destination, std::vector<Span>& spa
     }
 }
 
+void PictureScaler::map(Size source, Size size) {
+    if (source == mapped_source_ && size == mapped_size_) return;
+    map_axis(source.width, size.width, columns_);
+    map_axis(source.height, size.height, lines_);
+    mapped_source_ = source;
+    mapped_size_ = size;
+}
+
 void PictureScaler::draw(const PresentRequest& frame, const Placement& placement, Rgb* pixels,
                          int pitch) {
     const Size source = placement.source;
@@ -101,10 +109,8 @@ void PictureScaler::showing(const std::vector<Span>& spans, bool reduced, int fr
 }
 
 Rect PictureScaler::region_showing(Size source_size, Size size, Rect changed) {
-    if (changed.width <= 0 || changed.height <= 0 || size.width <= 0 || size.height <= 0)
-        return {};
-    map_axis(source_size.width, size.width, columns_);
-    map_axis(source_size.height, size.height, lines_);
+    if (changed.width <= 0 || changed.height <= 0 || size.width <= 0 || size.height <= 0) return {};
+    map(source_size, size);
     int left = 0, right = 0, top = 0, bottom = 0;
     showing(columns_, size.width < source_size.width, changed.x, changed.x + changed.width, left,
             right);
@@ -114,12 +120,11 @@ Rect PictureScaler::region_showing(Size source_size, Size size, Rect changed) {
     return {left, top, right - left, bottom - top};
 }
 
-void PictureScaler::scale_region(const Rgb* source, Size source_size, int source_pitch,
-                                 Rgb* pixels, Size size, int pitch, Rect region) {
+void PictureScaler::scale_region(const Rgb* source, Size source_size, int source_pitch, Rgb* pixels,
+                                 Size size, int pitch, Rect region) {
     if (size.width <= 0 || size.height <= 0 || source_size.width <= 0 || source_size.height <= 0)
         return;
-    map_axis(source_size.width, size.width, columns_);
-    map_axis(source_size.height, size.height, lines_);
+    map(source_size, size);
 
     const size_t width = static_cast<size_t>(size.width);
     const size_t row_bytes = width * sizeof(Rgb);

@@ -32,8 +32,8 @@ class PictureScaler {
     // The same, writing no more than `region` of the destination: the rest
     // of `pixels` is left as it was. (A picture reduced down is written
     // whole: each of its lines looks at several rows.)
-    void scale_region(const Rgb* source, Size source_size, int source_pitch, Rgb* pixels,
-                      Size size, int pitch, Rect region);
+    void scale_region(const Rgb* source, Size source_size, int source_pitch, Rgb* pixels, Size size,
+                      int pitch, Rect region);
 
     // The part of a `size` destination whose pixels depend on the source
     // pixels in `changed`, of a `source_size` picture: what must be scaled
@@ -47,15 +47,20 @@ class PictureScaler {
         int count;
     };
     static void map_axis(int source, int destination, std::vector<Span>& spans);
+    // The spans of both axes for this source and destination, worked out
+    // again only when either size changes.
+    void map(Size source, Size size);
     // The destination indices first .. end - 1 whose spans, and the pixel
     // either side of a reduced span, reach source indices from .. to - 1.
-    static void showing(const std::vector<Span>& spans, bool reduced, int from, int to,
-                        int& first, int& end);
+    static void showing(const std::vector<Span>& spans, bool reduced, int from, int to, int& first,
+                        int& end);
 
     std::vector<Rgb> scanned_;
     std::vector<Rgb> rows_;  // every source row scaled across, when reducing
     std::vector<Span> columns_;
     std::vector<Span> lines_;
+    Size mapped_source_{-1, -1};
+    Size mapped_size_{-1, -1};
 };
 
 }  // namespace platform::host

@@ -283,7 +283,7 @@ TEST(PictureScaler, ScalingTheRegionShowingAChangeEqualsScalingItAll) {
         {{640, 350}, {640, 350}},   {{640, 480}, {426, 320}},   {{640, 350}, {900, 300}},
         {{720, 400}, {500, 700}},   {{640, 480}, {641, 481}},
     };
-    const Rect changes[] = {{0, 0, 1, 1},     {639, 0, 1, 1},   {0, 349, 1, 1}, {300, 100, 1, 1},
+    const Rect changes[] = {{0, 0, 1, 1},      {639, 0, 1, 1},   {0, 349, 1, 1},  {300, 100, 1, 1},
                             {100, 50, 200, 3}, {10, 10, 3, 300}, {639, 349, 1, 1}};
     platform::host::PictureScaler scaler;
     for (const Case& c : cases) {
@@ -315,8 +315,7 @@ TEST(PictureScaler, ScalingTheRegionShowingAChangeEqualsScalingItAll) {
 }
 
 TEST(PictureScaler, NoChangeShowsNowhere) {
-    EXPECT_EQ(platform::host::PictureScaler().region_showing({640, 350}, {1440, 1080}, {}),
-              Rect{});
+    EXPECT_EQ(platform::host::PictureScaler().region_showing({640, 350}, {1440, 1080}, {}), Rect{});
 }
 
 }  // namespace scaling_again
