@@ -30,6 +30,7 @@
   let lastPlace = '';
   let wakeUp = null;
   let fullScreenAsked = false;
+  let picture = null;  // the module's picture as ImageData
 
   // For the curious and the tests: what the host has done so far.
   const stats = {};
@@ -42,6 +43,7 @@
       drawnOn: '',        // the canvas size the last picture was drawn on
       keys: [],           // [pass, BIOS word, idle] of the latest keys taken
       waiting: false,     // whether the program waits for a key
+      hiddenWaits: 0,     // times the host slept until the tab was shown
     });
   }
   resetStats();
@@ -114,18 +116,24 @@
       return wanted;
     },
 
-    // The picture comes scaled to its place: the canvas takes it pixel for
-    // pixel.
-    draw(rgba, x, y, width, height) {
+    // The picture comes scaled to its place, in the module's memory at
+    // `address`: the canvas takes the part that changed pixel for pixel.
+    draw(heap, address, x, y, width, height, rx, ry, rw, rh) {
       const place = [x, y, width, height].join();
       if (place !== lastPlace) {
         context.fillStyle = '#000';
         context.fillRect(0, 0, canvas.width, canvas.height);
         lastPlace = place;
       }
-      if (width > 0 && height > 0) {
-        const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-        context.putImageData(new ImageData(pixels, width, height), x, y);
+      if (width > 0 && height > 0 && rw > 0 && rh > 0) {
+        // One view of the picture for as long as it stays where it is.
+        if (!picture || picture.data.buffer !== heap.buffer || picture.address !== address ||
+            picture.width !== width || picture.height !== height) {
+          picture = new ImageData(new Uint8ClampedArray(heap.buffer, address, width * height * 4),
+            width, height);
+          picture.address = address;
+        }
+        context.putImageData(picture, x, y, rx, ry, rw, rh);
       }
       stats.pictures++;
       stats.drawnOn = `${canvas.width}x${canvas.height}`;
@@ -163,6 +171,20 @@
         document.addEventListener('visibilitychange', hidden);
       });
     },
+    waitShown() {
+      return new Promise((resolve) => {
+        if (!document.hidden) {
+          resolve();
+          return;
+        }
+        stats.hiddenWaits++;
+        const finish = () => {
+          if (wakeUp === finish) wakeUp = null;
+          resolve();
+        };
+        wakeUp = finish;
+      });
+    },
     waitInput(ms) {
       return new Promise((resolve) => {
         const timer = ms >= 0 ? setTimeout(() => finish(), ms) : 0;
@@ -196,6 +218,7 @@
     codeBuffer = 0;
     redraw = true;
     lastPlace = '';
+    picture = null;
     resetStats();
     note.textContent = windowNote;
     note.classList.add('window-only');

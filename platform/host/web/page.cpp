@@ -11,8 +11,9 @@ EM_JS(int, testpat_page_width, (), { return Module.page.canvas.width; });
 EM_JS(int, testpat_page_height, (), { return Module.page.canvas.height; });
 EM_JS(int, testpat_page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(int, testpat_page_take_redraw, (), { return Module.page.takeRedraw() ? 1 : 0; });
-EM_JS(void, testpat_page_draw, (const void* rgba, int x, int y, int width, int height), {
-    Module.page.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
+EM_JS(void, testpat_page_draw, (const void* rgba, int x, int y, int width, int height, int rx,
+                                int ry, int rw, int rh), {
+    Module.page.draw(HEAPU8, rgba, x, y, width, height, rx, ry, rw, rh);
 });
 EM_JS(int, testpat_page_presentation, (), { return Module.page.presentation; });
 EM_JS(void, testpat_page_count_pass, (double pass, int new_picture), {
@@ -24,6 +25,7 @@ EM_JS(void, testpat_page_log_key, (double pass, int word, int idle), {
 EM_ASYNC_JS(int, testpat_page_next_animation_frame, (), {
     return await Module.page.nextAnimationFrame() ? 1 : 0;
 });
+EM_ASYNC_JS(void, testpat_page_wait_shown, (), { await Module.page.waitShown(); });
 EM_ASYNC_JS(void, testpat_page_sleep, (double ms), {
     await new Promise(resolve => setTimeout(resolve, ms));
 });
@@ -56,8 +58,12 @@ bool page_hidden() {
 bool page_take_redraw() {
     return testpat_page_take_redraw() != 0;
 }
-void page_draw(const uint32_t* rgba, int x, int y, int width, int height) {
-    testpat_page_draw(rgba, x, y, width, height);
+void page_draw(const uint32_t* rgba, int x, int y, int width, int height, int rx, int ry, int rw,
+               int rh) {
+    testpat_page_draw(rgba, x, y, width, height, rx, ry, rw, rh);
+}
+void page_wait_shown() {
+    testpat_page_wait_shown();
 }
 PagePresentation page_presentation() {
     switch (testpat_page_presentation()) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "host/web/browser_keys.h"
 #include "host/web/page.h"
@@ -11,11 +12,6 @@
 namespace platform::host::web {
 
 namespace {
-
-// The DAC's 0xRRGGBB as a canvas's RGBA bytes, opaque.
-uint32_t canvas_pixel(Rgb rgb) {
-    return 0xff000000u | (rgb & 0xff) << 16 | (rgb & 0xff00) | (rgb >> 16 & 0xff);
-}
 
 // Whole milliseconds, rounded up: a page's timers take whole milliseconds
 // and drop the rest, and a wait that ends early would hand the program a
@@ -58,30 +54,99 @@ void WebHost::sleep_until(TimePoint t) {
 
 void WebHost::prepare(const PresentRequest& frame) {
     const Size canvas{page_width(), page_height()};
+    Placement placement;
     if (own_size_) {
         const Size size{frame.shape.width, frame.shape.height};
-        placement_ = {TextCellWidth::Nine, size,
-                      Rect{(canvas.width - size.width) / 2, (canvas.height - size.height) / 2,
-                           size.width, size.height}};
+        placement = {TextCellWidth::Nine, size,
+                     Rect{(canvas.width - size.width) / 2, (canvas.height - size.height) / 2,
+                          size.width, size.height}};
     } else {
-        placement_ = place_picture(canvas, frame.shape, presentation_);
+        placement = place_picture(canvas, frame.shape, presentation_);
     }
+    if (placement != placement_) whole_ = true;
+    placement_ = placement;
+    const Size source = placement_.source;
     const Rect& to = placement_.destination;
-    scaled_.resize(static_cast<size_t>(to.width) * to.height);
-    if (!scaled_.empty()) scaler_.draw(frame, placement_, scaled_.data(), to.width);
-    rgba_.resize(scaled_.size());
-    std::transform(scaled_.begin(), scaled_.end(), rgba_.begin(), canvas_pixel);
+    const Size size{to.width, to.height};
+
+    // The picture at its own size in canvas bytes, compared with the last.
+    scanned_.resize(static_cast<size_t>(source.width) * source.height);
+    if (!scanned_.empty())
+        frame.scan_into(scanned_.data(), source.width, placement_.cells, PixelFormat::CanvasRgba);
+    if (previous_.size() != scanned_.size()) whole_ = true;
+    const Rect changed = whole_ ? Rect{} : changed_block(source);
+
+    rgba_.resize(static_cast<size_t>(size.width) * size.height);
+    region_ = whole_ ? Rect{0, 0, size.width, size.height}
+                     : scaler_.region_showing(source, size, changed);
+    if (region_.width > 0 && region_.height > 0)
+        scaler_.scale_region(scanned_.data(), source, source.width, rgba_.data(), size, size.width,
+                             region_);
+    scanned_.swap(previous_);
+}
+
+// The smallest block holding every pixel of the picture that differs from
+// the last one. Rows are compared two pixels at a time (every mode's rows
+// are an even number of pixels).
+Rect WebHost::changed_block(Size source) const {
+    int top = source.height, bottom = 0, left = source.width, right = 0;
+    const size_t width = static_cast<size_t>(source.width);
+    const size_t pairs = width / 2;
+    for (int y = 0; y < source.height; ++y) {
+        const uint32_t* now = scanned_.data() + y * width;
+        const uint32_t* before = previous_.data() + y * width;
+        const auto pair = [](const uint32_t* pixels, size_t i) {
+            uint64_t two;
+            std::memcpy(&two, pixels + 2 * i, sizeof two);
+            return two;
+        };
+        size_t first = 0;
+        while (first < pairs && pair(now, first) == pair(before, first))
+            ++first;
+        size_t first_pixel = 2 * first;
+        size_t end_pixel = 2 * pairs;
+        if (first == pairs) {
+            if (width % 2 == 0 || now[width - 1] == before[width - 1]) continue;
+            first_pixel = width - 1;
+        } else {
+            size_t end = pairs;
+            while (pair(now, end - 1) == pair(before, end - 1))
+                --end;
+            end_pixel = 2 * end;
+            if (now[first_pixel] == before[first_pixel]) ++first_pixel;
+            if (now[end_pixel - 1] == before[end_pixel - 1]) --end_pixel;
+        }
+        if (width % 2 != 0 && now[width - 1] != before[width - 1]) end_pixel = width;
+        top = std::min(top, y);
+        bottom = y + 1;
+        left = std::min(left, static_cast<int>(first_pixel));
+        right = std::max(right, static_cast<int>(end_pixel));
+    }
+    if (bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
 }
 
 void WebHost::draw_prepared() {
     const Rect& to = placement_.destination;
-    page_draw(rgba_.data(), to.x, to.y, to.width, to.height);
+    page_draw(rgba_.data(), to.x, to.y, to.width, to.height, region_.x, region_.y, region_.width,
+              region_.height);
+    whole_ = false;
     canvas_current_ = true;
 }
 
-TimePoint WebHost::present_at_vblank(const PresentRequest& frame) {
+// Whether the canvas must be drawn for `frame`: it changed, or the page
+// lost or resized the canvas (then it is drawn whole).
+bool WebHost::wants_drawing(const PresentRequest& frame) {
     if (frame.changed) canvas_current_ = false;
-    const bool redraw = page_take_redraw() || !canvas_current_;
+    if (page_take_redraw()) {
+        whole_ = true;
+        canvas_current_ = false;
+    }
+    return !canvas_current_;
+}
+
+TimePoint WebHost::present_at_vblank(const PresentRequest& frame) {
+    const bool redraw = wants_drawing(frame);
     if (!page_hidden()) {
         if (redraw) prepare(frame);
         if (page_next_animation_frame()) {
@@ -90,11 +155,14 @@ TimePoint WebHost::present_at_vblank(const PresentRequest& frame) {
             return now();
         }
     }
-    // No one can see it: the mode's clock paces, and nothing is drawn until
-    // the tab is shown again.
+    // No one can see it: nothing is drawn, and the machine sleeps until the
+    // tab is shown again (or a key comes), then goes on from the mode's
+    // next blank. A pass is one refresh nobody saw; none are made up.
+    whole_ = true;
+    page_wait_shown();
+    page_count_pass(++passes_, frame.changed);
     const TimePoint vblank = frame.blanks.next_after(now());
     sleep_until(vblank);
-    page_count_pass(++passes_, frame.changed);
     return vblank;
 }
 
@@ -126,8 +194,7 @@ void WebHost::wait_events(const PresentRequest& frame, EventSink& sink,
 
 void WebHost::wait_for_input(const PresentRequest& frame, EventSink& sink,
                              std::optional<TimePoint> wake_at) {
-    if (frame.changed) canvas_current_ = false;
-    bool redraw = page_take_redraw() || !canvas_current_;
+    bool redraw = wants_drawing(frame);
     for (;;) {
         if (redraw && !page_hidden()) {
             prepare(frame);
@@ -135,13 +202,14 @@ void WebHost::wait_for_input(const PresentRequest& frame, EventSink& sink,
         }
         if (deliver(sink, true)) return;
         double wait_ms = -1;  // until something happens
-        if (wake_at) {
+        // A blink nobody sees needs no wake-up: showing the tab wakes it.
+        if (wake_at && !page_hidden()) {
             const Duration left = *wake_at - now();
             if (left <= Duration::zero()) return;
             wait_ms = milliseconds(left);
         }
         page_wait_input(wait_ms);
-        redraw = page_take_redraw() || !canvas_current_;
+        redraw = wants_drawing(frame);
     }
 }
 
@@ -156,11 +224,14 @@ KeyMeaning::Kind WebHost::key_down(std::string_view code, console::ShiftState sh
         presentation_ = next_presentation(presentation_);
         own_size_ = false;
         canvas_current_ = false;
+        whole_ = true;
     }
     return meaning.kind;
 }
 
 void WebHost::show(const PresentRequest& frame) {
+    page_take_redraw();
+    whole_ = true;
     prepare(frame);
     draw_prepared();
 }

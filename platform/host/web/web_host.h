@@ -3,15 +3,17 @@
 //
 // Pacing: one pass per animation frame, which is the display's refresh: a
 // present waits for the next animation frame and draws the picture in it.
-// A hidden tab gets no animation frames; the host then sleeps until the
-// adapter's next vertical blank by the mode's own clock and draws nothing,
-// as the SDL host does for a hidden window. Every wait gives control back to
+// A hidden tab gets no animation frames and shows nothing: the host then
+// sleeps until the tab is shown again, with no timer, and goes on from the
+// mode's next vertical blank. Every wait gives control back to
 // the browser (Asyncify), so nothing spins.
 //
 // Placement: by the same rule and code as the SDL host (host/placement.h,
 // host/picture_scaler.h), on the canvas's backing store in device pixels;
 // the canvas is handed the picture already scaled, so the browser never
-// samples or smooths it. Fill by default; the page may ask for another
+// samples or smooths it. Only the part of the canvas that shows pixels
+// changed since the last picture is scaled and drawn again: an animated
+// figure's box, not the screen. Fill by default; the page may ask for another
 // presentation, or for the picture at its own resolution, one device pixel
 // to a pixel. Alt+S steps through fill, integer and stretch.
 //
@@ -58,6 +60,8 @@ class WebHost final : public Host {
   private:
     // Scans and scales the frame to its place on the canvas as it is now.
     void prepare(const PresentRequest& frame);
+    Rect changed_block(Size source) const;
+    bool wants_drawing(const PresentRequest& frame);
     void wait_for_input(const PresentRequest& frame, EventSink& sink,
                         std::optional<TimePoint> wake_at);
     void draw_prepared();
@@ -73,8 +77,14 @@ class WebHost final : public Host {
     bool own_size_ = false;
     PictureScaler scaler_;
     Placement placement_;
-    std::vector<Rgb> scaled_;
+    // The picture at its own size, as drawn last and as now, in canvas
+    // bytes; the scaled picture on the canvas, and the part of it drawn
+    // again this time.
+    std::vector<uint32_t> previous_;
+    std::vector<uint32_t> scanned_;
     std::vector<uint32_t> rgba_;
+    Rect region_;
+    bool whole_ = true;
     // Whether the canvas shows the latest frame handed to the host.
     bool canvas_current_ = false;
     uint64_t passes_ = 0;
