@@ -7,9 +7,16 @@
 //              size: the native testpat (SDL host) under a private Xvfb,
 //              and Chromium's processes showing the page, in % of one core
 //              and per pass
+//   against    with --against <another site folder> (e.g. an older build),
+//              Lissajous 1 in both pages at --size (1920x1080 by default),
+//              in turns, --rounds times: each one's share of a core, and
+//              the ratio of this page's to the other's, round by round and
+//              as the median
+//   hidden     the same page's share of a core while its tab is hidden
 //
 //   NODE_PATH=build/node/node_modules node tools/web/measure.js \
 //       <site folder> <native testpat> [--loads N] [--seconds S]
+//       [--against <site folder>] [--size WxH] [--rounds N]
 //
 // Needs Chromium, Xvfb and xdotool, as the tests do.
 'use strict';
@@ -57,6 +64,10 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+const chromiumPath = () => process.env.TESTPAT_CHROMIUM ||
+  ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((file) => fs.existsSync(file)) ||
+  'chromium';
+
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'testpat-measure-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -64,7 +75,7 @@ async function launch() {
     `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
-    executablePath: process.env.TESTPAT_CHROMIUM || 'chromium', headless: true, args });
+    executablePath: chromiumPath(), headless: true, args });
   return { browser, profile };
 }
 
@@ -90,15 +101,21 @@ async function startup(browser, url, loads) {
   return times;
 }
 
-async function browserCpu(browser, url, seconds) {
+async function browserCpu(browser, url, seconds, size = { width: 1024, height: 768 },
+  hidden = false) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({ width: 1024, height: 768 });
+  await page.setViewport(size);
   await page.goto(url);
   await page.waitForFunction(() => window.testpat && testpat.stats.firstPicture !== null);
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => testpat.stats.passes > 30);
+  if (hidden) {
+    const front = await context.newPage();
+    await front.bringToFront();
+    await page.waitForFunction(() => document.hidden);
+  }
   await sleep(1000);
   const pid = browser.process().pid;
   const passes0 = await page.evaluate(() => testpat.stats.passes);
@@ -150,14 +167,33 @@ async function nativeCpu(testpat, seconds) {
   }
 }
 
+// This page against another, in turns, in one Chromium: `rounds` pairs.
+async function against(browser, url, otherUrl, seconds, size, rounds) {
+  const results = [];
+  for (let round = 0; round < rounds; ++round) {
+    const other = await browserCpu(browser, otherUrl, seconds, size);
+    const mine = await browserCpu(browser, url, seconds, size);
+    results.push({ mine, other, ratio: mine.cpu / other.cpu });
+    console.log(`against   round ${round + 1}: this page ${(100 * mine.cpu).toFixed(1)} %, ` +
+      `the other ${(100 * other.cpu).toFixed(1)} % of a core (canvas ${mine.canvas}, ` +
+      `${mine.passes.toFixed(1)} and ${other.passes.toFixed(1)} passes/s): ratio ` +
+      `${(mine.cpu / other.cpu).toFixed(2)}`);
+  }
+  return results;
+}
+
 async function main() {
   const args = process.argv.slice(2);
-  const option = (name, fallback) => {
+  const text = (name, fallback) => {
     const at = args.indexOf(name);
-    return at >= 0 ? Number(args.splice(at, 2)[1]) : fallback;
+    return at >= 0 ? args.splice(at, 2)[1] : fallback;
   };
+  const option = (name, fallback) => Number(text(name, fallback));
   const loads = option('--loads', 10);
   const seconds = option('--seconds', 5);
+  const otherSite = text('--against', null);
+  const [width, height] = text('--size', '1920x1080').split('x').map(Number);
+  const rounds = option('--rounds', 3);
   const [site, testpat] = args;
   if (!site || !testpat) {
     console.error('usage: measure.js <site folder> <native testpat> [--loads N] [--seconds S]');
@@ -183,6 +219,24 @@ async function main() {
     console.log(`cpu       Lissajous 1 in Chromium (canvas ${page.canvas}): ` +
       `${(100 * page.cpu).toFixed(1)} % of a core, ${page.passes.toFixed(1)} passes/s, ` +
       `${(1000 * page.cpu / page.passes).toFixed(2)} ms a pass`);
+    const hidden = await browserCpu(browser, url, seconds, { width, height }, true);
+    console.log(`hidden    Lissajous 1 in a hidden tab: ${(100 * hidden.cpu).toFixed(2)} % of a ` +
+      `core, ${hidden.passes.toFixed(1)} passes/s`);
+    if (otherSite) {
+      const otherServer = await serve(otherSite, 0);
+      try {
+        const results = await against(browser, url,
+          `http://127.0.0.1:${otherServer.address().port}/`, seconds, { width, height }, rounds);
+        console.log(`against   Lissajous 1 at ${width}x${height}, ${rounds} rounds: median ` +
+          `${(100 * median(results.map((r) => r.mine.cpu))).toFixed(1)} % against ` +
+          `${(100 * median(results.map((r) => r.other.cpu))).toFixed(1)} %, ratio median ` +
+          `${median(results.map((r) => r.ratio)).toFixed(2)} (min ` +
+          `${Math.min(...results.map((r) => r.ratio)).toFixed(2)}, max ` +
+          `${Math.max(...results.map((r) => r.ratio)).toFixed(2)})`);
+      } finally {
+        otherServer.close();
+      }
+    }
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
