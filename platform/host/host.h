@@ -18,6 +18,7 @@
 #include "vga/palette.h"
 #include "vga/retrace.h"
 #include "vga/scanout.h"
+#include "vga/text_memory.h"
 #include "vga/video_mode.h"
 
 namespace platform::host {
@@ -85,6 +86,9 @@ struct PresentRequest {
     uint8_t background_colour = 0;
 
     const PictureScanner* scanner = nullptr;
+    // In text mode, the cells on the screen, for a host that reads the
+    // screen as a person does (where a tap lands on the menu); else null.
+    const vga::TextMemory* text = nullptr;
     void scan_into(Rgb* pixels, int pitch, TextCellWidth cells = TextCellWidth::Nine,
                    PixelFormat format = PixelFormat::Xrgb) const {
         scanner->scan_into(pixels, pitch, cells, format);

@@ -94,8 +94,12 @@ host::PresentRequest Machine::frame(vga::BlinkState blink) {
     last_presented_ = key;
     presented_once_ = true;
     scanner_.blink = blink;
-    return host::PresentRequest{host::PictureShape::of(adapter_.mode()), changed,
-                                adapter_.retrace.blanks(), adapter_.palette.get(0), &scanner_};
+    return host::PresentRequest{host::PictureShape::of(adapter_.mode()),
+                                changed,
+                                adapter_.retrace.blanks(),
+                                adapter_.palette.get(0),
+                                &scanner_,
+                                vga::is_graphics(adapter_.mode()) ? nullptr : &adapter_.text};
 }
 
 void Machine::present_at_vblank() {
