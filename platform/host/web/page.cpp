@@ -7,6 +7,12 @@
 // clang-format off
 EM_JS(void, testpat_page_attach, (void* host), { Module.page.attach(host); });
 EM_JS(void, testpat_page_detach, (), { Module.page.detach(); });
+EM_JS(void, testpat_page_start_screen, (char* name, int size), {
+    stringToUTF8(Module.page.startScreen || "", name, size);
+});
+EM_JS(void, testpat_page_unknown_start_screen, (const char* names), {
+    Module.page.unknownStartScreen(UTF8ToString(names));
+});
 EM_JS(int, testpat_page_width, (), { return Module.page.canvas.width; });
 EM_JS(int, testpat_page_height, (), { return Module.page.canvas.height; });
 EM_JS(int, testpat_page_hidden, (), { return document.hidden ? 1 : 0; });
@@ -40,6 +46,14 @@ EM_JS(void, testpat_page_start_again, (), { Module.page.startAgain(); });
 
 namespace platform::host::web {
 
+std::string page_start_screen() {
+    char name[32] = {};
+    testpat_page_start_screen(name, sizeof name);
+    return name;
+}
+void page_unknown_start_screen(const char* names) {
+    testpat_page_unknown_start_screen(names);
+}
 void page_attach(WebHost* host) {
     testpat_page_attach(host);
 }

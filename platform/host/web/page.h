@@ -4,10 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform::host::web {
 
 class WebHost;
+
+// The screen the page's address names (its fragment: "crosshatch", ...),
+// or empty; told back when it is none of `names`.
+std::string page_start_screen();
+void page_unknown_start_screen(const char* names);
 
 // The page sends key presses to `host` from now on.
 void page_attach(WebHost* host);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "host/menu_taps.h"
+#include "host/start_screens.h"
 #include "host/web/browser_keys.h"
 #include "host/web/page.h"
 
@@ -37,6 +39,17 @@ WebHost::WebHost() {
         case PagePresentation::Fill:
             break;
     }
+    // A screen named in the page's address: its keys are the first the
+    // program reads.
+    const std::string name = page_start_screen();
+    if (!name.empty()) {
+        if (const auto keys = start_screen_keys(name)) {
+            for (const console::BiosKey key : *keys)
+                events_.push_back({false, key});
+        } else {
+            page_unknown_start_screen(start_screen_names().c_str());
+        }
+    }
 }
 
 WebHost::~WebHost() {
@@ -65,6 +78,7 @@ void WebHost::prepare(const PresentRequest& frame) {
     }
     if (placement != placement_) whole_ = true;
     placement_ = placement;
+    text_ = frame.text;
     const Size source = placement_.source;
     const Rect& to = placement_.destination;
     const Size size{to.width, to.height};
@@ -216,6 +230,10 @@ void WebHost::wait_for_input(const PresentRequest& frame, EventSink& sink,
 KeyMeaning::Kind WebHost::key_down(std::string_view code, console::ShiftState shifts, bool repeat) {
     const auto usage = usage_of_code(code);
     if (!usage) return KeyMeaning::Kind::Nothing;
+    if (const auto key = stand_in_key(*usage, shifts)) {
+        events_.push_back({false, *key});
+        return KeyMeaning::Kind::Key;
+    }
     const KeyMeaning meaning = key_meaning(*usage, shifts);
     // The keyboard's repeat types the key again; it does not break again.
     if (meaning.kind == KeyMeaning::Kind::Key) events_.push_back({false, meaning.key});
@@ -227,6 +245,29 @@ KeyMeaning::Kind WebHost::key_down(std::string_view code, console::ShiftState sh
         whole_ = true;
     }
     return meaning.kind;
+}
+
+void WebHost::type(console::BiosKey key) {
+    events_.push_back({false, key});
+}
+
+int WebHost::tap(int x, int y) {
+    const Rect& to = placement_.destination;
+    const Size source = placement_.source;
+    if (!text_ || to.width <= 0 || to.height <= 0 || x < to.x || y < to.y || x >= to.x + to.width ||
+        y >= to.y + to.height)
+        return 0;
+    // The source pixel under the tap, as the scaler maps it, and its cell.
+    const int64_t u = x - to.x;
+    const int64_t v = y - to.y;
+    const int sx = static_cast<int>((2 * u + 1) * source.width / (2 * to.width));
+    const int sy = static_cast<int>((2 * v + 1) * source.height / (2 * to.height));
+    const int column = sx * vga::TextMemory::kColumns / source.width;
+    const int row = sy * vga::TextMemory::kRows / source.height;
+    const std::vector<console::BiosKey> keys = menu_tap_keys(*text_, column, row);
+    for (const console::BiosKey key : keys)
+        events_.push_back({false, key});
+    return static_cast<int>(keys.size());
 }
 
 void WebHost::show(const PresentRequest& frame) {
@@ -249,4 +290,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int testpat_key_down(platform::host::web::WebHos
     state.caps_lock = shifts & 8;
     state.num_lock = shifts & 16;
     return static_cast<int>(host->key_down(code, state, repeat != 0));
+}
+
+// A key of the page's own controls: a BIOS word, as the control typed it.
+extern "C" EMSCRIPTEN_KEEPALIVE void testpat_type_word(platform::host::web::WebHost* host,
+                                                       int word) {
+    host->type(platform::console::BiosKey::from_word(static_cast<uint16_t>(word)));
+}
+
+// A tap or click at (x, y) on the canvas, in its device pixels: on the
+// menu, the keys that select or run the entry there. Gives how many keys
+// it typed.
+extern "C" EMSCRIPTEN_KEEPALIVE int testpat_tap(platform::host::web::WebHost* host, int x, int y) {
+    return host->tap(x, y);
 }

@@ -54,6 +54,13 @@ class WebHost final : public Host {
     // A key pressed on the page; what it means, for the page to act on.
     KeyMeaning::Kind key_down(std::string_view code, console::ShiftState shifts, bool repeat);
 
+    // A key the page's controls typed, as the BIOS word it is.
+    void type(console::BiosKey key);
+    // A tap or click on the canvas at (x, y), in its pixels: on the menu's
+    // screen, the keys that select or run the entry under it (host/
+    // menu_taps.h). Gives how many keys that is.
+    int tap(int x, int y);
+
     // Shows `frame` now: what the program left on the screen when it ended.
     void show(const PresentRequest& frame);
 
@@ -84,6 +91,8 @@ class WebHost final : public Host {
     std::vector<uint32_t> scanned_;
     std::vector<uint32_t> rgba_;
     Rect region_;
+    // The text screen of the last picture drawn, in text mode.
+    const vga::TextMemory* text_ = nullptr;
     bool whole_ = true;
     // Whether the canvas shows the latest frame handed to the host.
     bool canvas_current_ = false;
