@@ -52,10 +52,12 @@ describe('screens', { concurrency: web.windows }, () => {
 
 test('Esc at the menu ends the program; any key starts it again', () =>
   withTestpat({ query: '?scale=1' }, async (page) => {
+    // The visit's first key only asks for full screen when it is Esc.
+    await web.typeScript(page, 'Down Up');
     await web.typeKey(page, 'Esc');
     await page.waitForFunction(() => testpat.ended);
     assert.match(await page.$eval('#note', (note) => note.textContent),
-      /testpat has ended\. Press any key to start it again\./);
+      /testpat has ended\. Press any key but Esc, or tap, to start it again\./);
     // What it left: the text screen cleared, light grey on black; nothing
     // of the menu.
     const left = await web.capture(page);
@@ -117,7 +119,7 @@ test('the first key asks for full screen, Alt+Enter toggles it, the pointer is h
     let now = await state();
     assert.deepEqual(now, { full: false, note: true, keys: 0 });
     assert.match(await page.$eval('#note', (note) => note.textContent),
-      /the browser keeps Ctrl\+PgUp and Ctrl\+PgDn/);
+      /Alt\+PgUp\/Alt\+PgDn do what Ctrl\+PgUp\/Ctrl\+PgDn do where the browser keeps those/);
 
     await web.typeKey(page, 'Down');  // a key of the program's, and a gesture
     await page.waitForFunction(() => document.fullscreenElement !== null);
