@@ -43,7 +43,9 @@ bool shows(const vga::TextMemory& text, const Entry& entry, bool highlight) {
 
 }  // namespace
 
-std::vector<console::BiosKey> menu_tap_keys(const vga::TextMemory& text, int column, int row) {
+std::vector<console::BiosKey> MenuTaps::tap(const vga::TextMemory& text, int column, int row) {
+    const int selected = selected_;
+    selected_ = -1;
     int highlighted = -1;
     int tapped = -1;
     for (int i = 0; i < static_cast<int>(kEntries.size()); ++i) {
@@ -59,7 +61,12 @@ std::vector<console::BiosKey> menu_tap_keys(const vga::TextMemory& text, int col
         if (row == entry.row && column >= kColumn && column < 80) tapped = i;
     }
     if (highlighted < 0 || tapped < 0) return {};
-    if (tapped == highlighted) return {console::keys::kEnter};
+    if (tapped == highlighted) {
+        if (selected == tapped) return {console::keys::kEnter};
+        selected_ = tapped;
+        return {};
+    }
+    selected_ = tapped;
     const int count = static_cast<int>(kEntries.size());
     const int down = (tapped - highlighted + count) % count;
     const int up = count - down;

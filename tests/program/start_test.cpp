@@ -14,7 +14,7 @@
 namespace testpat::testing {
 namespace {
 
-using platform::host::menu_tap_keys;
+using platform::host::MenuTaps;
 using platform::host::start_screen_keys;
 using platform::vga::Mode;
 
@@ -79,9 +79,9 @@ TEST(StartScreens, OtherNamesAreNone) {
 }
 
 // A tap on an entry's row brings the highlight there the short way round;
-// a tap on the highlight runs it; the gaps, the margin and other screens
-// type nothing. Columns and rows from 0, as text memory counts them.
-TEST(MenuTaps, ATapSelectsAndASecondRuns) {
+// the gaps, the margin and other screens type nothing. Columns and rows
+// from 0, as text memory counts them.
+TEST(MenuTaps, ATapBringsTheHighlightToItsEntry) {
     namespace keys = platform::console::keys;
     struct Case {
         int highlight;  // typed as Down presses before the tap
@@ -90,14 +90,14 @@ TEST(MenuTaps, ATapSelectsAndASecondRuns) {
     };
     using K = std::vector<platform::console::BiosKey>;
     const Case cases[] = {
-        {0, 2, 5, K{keys::kEnter}},  // EXIT, highlighted: runs
-        {0, 10, 7, K{keys::kDown}},  // Lissajous 1
+        {0, 10, 7, K{keys::kDown}},                                          // Lissajous 1
         {0, 40, 10, K{keys::kDown, keys::kDown, keys::kDown, keys::kDown}},  // bars 2
-        {0, 2, 13, K{keys::kUp}},                         // HV test, round the top
+        {0, 2, 13, K{keys::kUp}},                                            // HV, round the top
         {0, 79, 11, K{keys::kUp, keys::kUp, keys::kUp}},  // crosshatch, far right
-        {3, 2, 9, K{keys::kEnter}},                       // bars 1, highlighted
         {3, 2, 5, K{keys::kUp, keys::kUp, keys::kUp}},    // back to EXIT
         {7, 5, 5, K{keys::kDown}},                        // from HV to EXIT, round
+        {0, 2, 5, K{}},                                   // EXIT, highlighted: selected
+        {3, 2, 9, K{}},                                   // bars 1, highlighted: selected
         {0, 1, 7, K{}},                                   // left of the entries
         {0, 10, 6, K{}},                                  // the gap under EXIT
         {0, 10, 14, K{}},                                 // under the last entry
@@ -110,23 +110,36 @@ TEST(MenuTaps, ATapSelectsAndASecondRuns) {
         s.host.type_from(1, std::vector<platform::console::BiosKey>(c.highlight, keys::kDown));
         s.run();
         ASSERT_EQ(highlighted(s.adapter()), c.highlight);
-        EXPECT_EQ(menu_tap_keys(s.adapter().text, c.column, c.row), c.expected);
+        EXPECT_EQ(MenuTaps().tap(s.adapter().text, c.column, c.row), c.expected);
     }
 }
 
-// The keys of two taps on an entry, typed into the program, run it.
-TEST(MenuTaps, TwoTapsOnAnEntryRunIt) {
+// A second tap on the entry a tap selected runs it; a tap elsewhere in
+// between, or the run itself, makes the next tap on it a first again. The
+// keys are typed into the program to see where they lead.
+TEST(MenuTaps, ASecondTapOnTheSelectedEntryRunsIt) {
+    const platform::console::BiosKey enter = keys::kEnter;
+    using K = std::vector<platform::console::BiosKey>;
+    MenuTaps taps;
     Session first;
     first.run();
-    const auto select = menu_tap_keys(first.adapter().text, 20, 11);  // crosshatch
+    EXPECT_EQ(taps.tap(first.adapter().text, 2, 5), K{});  // EXIT: selected, not run
+    EXPECT_EQ(taps.tap(first.adapter().text, 2, 5), K{enter});
+    EXPECT_EQ(taps.tap(first.adapter().text, 2, 5), K{});  // a first tap again
+
+    const K select = taps.tap(first.adapter().text, 20, 11);  // crosshatch
     Session second;
     second.host.type_from(1, select);
     second.run();
     ASSERT_EQ(highlighted(second.adapter()), 5);
-    const auto run = menu_tap_keys(second.adapter().text, 20, 11);
-    ASSERT_EQ(run, std::vector<platform::console::BiosKey>{keys::kEnter});
+    const K elsewhere(4, keys::kDown);  // Lissajous 1, four down or four up
+    EXPECT_EQ(taps.tap(second.adapter().text, 20, 7), elsewhere);
+    EXPECT_EQ(taps.tap(second.adapter().text, 20, 11), K{});  // a first tap again
+    const K run = taps.tap(second.adapter().text, 20, 11);
+    ASSERT_EQ(run, K{enter});
+
     Session third;
-    std::vector<platform::console::BiosKey> all = select;
+    K all = select;
     all.insert(all.end(), run.begin(), run.end());
     third.host.type_from(1, all);
     third.host.set_frame_limit(60);
@@ -135,20 +148,22 @@ TEST(MenuTaps, TwoTapsOnAnEntryRunIt) {
 }
 
 TEST(MenuTaps, OtherScreensTypeNothing) {
+    MenuTaps taps;
     Session help;
     help.host.type_from(1, {keys::kF1});
     help.run();
     for (int row = 0; row < 25; ++row)
-        EXPECT_TRUE(menu_tap_keys(help.adapter().text, 10, row).empty()) << "row " << row;
+        EXPECT_TRUE(taps.tap(help.adapter().text, 10, row).empty()) << "row " << row;
     // A blank screen, and one where two entries look highlighted.
     platform::vga::TextMemory blank;
-    EXPECT_TRUE(menu_tap_keys(blank, 10, 7).empty());
+    EXPECT_TRUE(taps.tap(blank, 10, 7).empty());
     Session s;
     s.run();
     platform::vga::TextMemory twice = s.adapter().text;
     for (int column = 2; column < 2 + 11; ++column)
         twice.put(column, 12, {twice.cell(column, 12).character, 0x20});
-    EXPECT_TRUE(menu_tap_keys(twice, 10, 7).empty());
+    EXPECT_TRUE(taps.tap(twice, 10, 7).empty());
+    EXPECT_TRUE(taps.tap(twice, 10, 7).empty());
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ int WebHost::tap(int x, int y) {
     const int sy = static_cast<int>((2 * v + 1) * source.height / (2 * to.height));
     const int column = sx * vga::TextMemory::kColumns / source.width;
     const int row = sy * vga::TextMemory::kRows / source.height;
-    const std::vector<console::BiosKey> keys = menu_tap_keys(*text_, column, row);
+    const std::vector<console::BiosKey> keys = menu_taps_.tap(*text_, column, row);
     for (const console::BiosKey key : keys)
         events_.push_back({false, key});
     return static_cast<int>(keys.size());

@@ -31,6 +31,7 @@
 #include "console/pc_keyboard.h"
 #include "host/host.h"
 #include "host/key_meaning.h"
+#include "host/menu_taps.h"
 #include "host/picture_scaler.h"
 #include "host/placement.h"
 #include "host/presentation.h"
@@ -93,6 +94,7 @@ class WebHost final : public Host {
     Rect region_;
     // The text screen of the last picture drawn, in text mode.
     const vga::TextMemory* text_ = nullptr;
+    MenuTaps menu_taps_;
     bool whole_ = true;
     // Whether the canvas shows the latest frame handed to the host.
     bool canvas_current_ = false;
