@@ -127,10 +127,10 @@
   function explain() {
     const parts = touchOnly ? [
       'Tap a menu entry to pick it, again to run it; tap the picture for the keys and ',
-      kbd('\u26F6'), ' full screen (', kbd('\u26F6'), ' again leaves). Even pixels for a focus check: ',
+      kbd('Full screen'), ' (again to leave it). Even pixels for a focus check: ',
       integerLink(), '.',
     ] : [
-      'A key, ', kbd('Alt+Enter'), ' or ', kbd('\u26F6'), ' goes full screen; ', kbd('Alt+Enter'),
+      'A key, ', kbd('Alt+Enter'), ' or ', kbd('Full screen'), ' goes full screen; ', kbd('Alt+Enter'),
       ' or holding ', kbd('Esc'), ' leaves it. ', kbd('Alt+S'), ' changes how the picture fills ' +
       'the screen; ', integerLink(), ' gives even pixels for a focus check. ',
       kbd('Alt+PgUp'), '/', kbd('Alt+PgDn'), ' do what ', kbd('Ctrl+PgUp'), '/', kbd('Ctrl+PgDn'),
