@@ -39,7 +39,10 @@
   let keyTyped = false;       // a key of this visit has come
   let escape = null;          // Esc while it is down: { first, held }
   let picture = null;         // the module's picture as ImageData
+  // The screen the address names, for the first start only: a fresh
+  // start after the end is at the menu.
   let startScreen = decodeURIComponent(location.hash.slice(1));
+  let runStartScreen = '';
   let startProblem = '';
 
   // For the curious and the tests: what the host has done so far.
@@ -145,7 +148,7 @@
   const page = {
     canvas,
     presentation: presentations[params.get('scale')] ?? presentations.fill,
-    get startScreen() { return startScreen; },
+    get startScreen() { return runStartScreen; },
 
     attach(pointer) {
       host = pointer;
@@ -154,8 +157,8 @@
       host = 0;
     },
     unknownStartScreen(names) {
-      startProblem = ` (No screen is called \u201c${startScreen}\u201d; there are ${names}.)`;
-      console.warn(`testpat: no screen is called "${startScreen}"; there are ${names}`);
+      startProblem = ` (No screen is called \u201c${runStartScreen}\u201d; there are ${names}.)`;
+      console.warn(`testpat: no screen is called "${runStartScreen}"; there are ${names}`);
       explain();
     },
     takeRedraw() {
@@ -283,13 +286,12 @@
       print: (line) => console.log(line),
       printErr: (line) => console.error(line),
     };
+    runStartScreen = startScreen;
+    startScreen = '';
     createTestpat(module).catch((error) => {
       say(`testpat could not start: ${error}`);
       console.error(error);
     });
-    // A start screen is for the first start only: a fresh start after the
-    // end is at the menu.
-    startScreen = '';
   }
 
   // Full screen, and with it the keys testpat needs where the browser lets

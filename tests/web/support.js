@@ -83,6 +83,8 @@ async function openTestpat(browser, url,
       { name: 'hover', value: 'none' }, { name: 'any-hover', value: 'none' }] });
   }
   await page.goto(url + query);
+  // Firefox opens a page as a tab of one window: the one in front is shown.
+  if (inFirefox) await page.bringToFront();
   await page.waitForFunction(() => window.testpat && testpat.stats.firstPicture !== null);
   return page;
 }
@@ -117,7 +119,7 @@ async function waitForPasses(page, passes) {
 // types for them.
 const keyNames = {
   Enter: 'Enter', Esc: 'Escape', F1: 'F1', Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft',
-  Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown', Space: 'Space',
+  Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown', Space: inFirefox ? ' ' : 'Space',
 };
 
 // Types one key of a snapshot script ("Down", "Ctrl+PgUp", "h", "H" with
@@ -371,7 +373,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // How many windows may animate at once: a page that falls behind its
 // frames cannot be replayed, so a small machine runs them one at a time.
-const windows = Math.max(1, Math.min(4, Math.floor(os.availableParallelism() / 3)));
+// Firefox shows one tab of its window at a time, and a tab behind is hidden.
+const windows = inFirefox ? 1 : Math.max(1, Math.min(4, Math.floor(os.availableParallelism() / 3)));
 
 module.exports = {
   windows, browserName, inFirefox,

@@ -40,12 +40,12 @@ WebHost::WebHost() {
             break;
     }
     // A screen named in the page's address: its keys are the first the
-    // program reads.
+    // program reads, when it first waits for a key, as a person would type
+    // them at the menu.
     const std::string name = page_start_screen();
     if (!name.empty()) {
         if (const auto keys = start_screen_keys(name)) {
-            for (const console::BiosKey key : *keys)
-                events_.push_back({false, key});
+            start_keys_.assign(keys->begin(), keys->end());
         } else {
             page_unknown_start_screen(start_screen_names().c_str());
         }
@@ -214,6 +214,9 @@ void WebHost::wait_for_input(const PresentRequest& frame, EventSink& sink,
             prepare(frame);
             draw_prepared();
         }
+        for (const console::BiosKey key : start_keys_)
+            events_.push_back({false, key});
+        start_keys_.clear();
         if (deliver(sink, true)) return;
         double wait_ms = -1;  // until something happens
         // A blink nobody sees needs no wake-up: showing the tab wakes it.

@@ -81,6 +81,7 @@ class WebHost final : public Host {
         console::BiosKey key;
     };
     std::deque<Event> events_;
+    std::vector<console::BiosKey> start_keys_;
     Presentation presentation_ = Presentation::Fill;
     bool own_size_ = false;
     PictureScaler scaler_;
