@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/sdl/vga_modes/vga_modes.h"
+#include "host/vga_modes/vga_modes.h"
 #include "live_machine.h"
 #include "two_displays.h"
 
@@ -58,7 +58,7 @@ TEST_F(VgaModesTimed, ASwitchTakesFarLessThanAFrame) {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     std::vector<double> switches;
     {
-        auto modes = platform::host::sdl::vga_modes::make_vga_modes(window, nullptr);
+        auto modes = platform::host::vga_modes::make_vga_modes(window, nullptr);
         for (int cycle = 0; cycle < 20; ++cycle) {
             for (const Mode mode : kCycle) {
                 const auto start = Clock::now();

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "host/sdl/wayland_probe.h"
+#include "host/sdl/wayland/wayland_probe.h"
 #include "on_sway.h"
 
 namespace testpat::e2e {
