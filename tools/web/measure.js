@@ -32,8 +32,9 @@ const { serve } = require('./serve.js');
 const ticksPerSecond = 100;  // USER_HZ on Linux
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// CPU seconds of a process and all its descendants.
-function cpuSeconds(root) {
+// CPU seconds of a process and all its descendants; with `type`, of those
+// of Chromium's processes of that type only (renderer, gpu-process, ...).
+function cpuSeconds(root, type = null) {
   const children = new Map();
   const own = new Map();
   for (const entry of fs.readdirSync('/proc')) {
@@ -46,7 +47,16 @@ function cpuSeconds(root) {
     }
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     const parent = Number(fields[1]);
-    own.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
+    let counted = true;
+    if (type) {
+      try {
+        const command = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+        counted = command.includes(`--type=${type}`);
+      } catch {
+        counted = false;
+      }
+    }
+    own.set(Number(entry), counted ? (Number(fields[11]) + Number(fields[12])) / ticksPerSecond : 0);
     if (!children.has(parent)) children.set(parent, []);
     children.get(parent).push(Number(entry));
   }
@@ -118,17 +128,26 @@ async function browserCpu(browser, url, seconds, size = { width: 1024, height: 7
   }
   await sleep(1000);
   const pid = browser.process().pid;
+  const client = await page.createCDPSession();
+  await client.send('Performance.enable');
+  const busy = async () => (await client.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
   const passes0 = await page.evaluate(() => testpat.stats.passes);
   const cpu0 = cpuSeconds(pid);
+  const renderer0 = cpuSeconds(pid, 'renderer');
+  const busy0 = await busy();
   const t0 = Date.now();
   await sleep(seconds * 1000);
   const cpu1 = cpuSeconds(pid);
+  const renderer1 = cpuSeconds(pid, 'renderer');
+  const busy1 = await busy();
   const t1 = Date.now();
   const passes1 = await page.evaluate(() => testpat.stats.passes);
   const canvas = await page.$eval('#screen', (c) => `${c.width}x${c.height}`);
   await context.close();
-  return { cpu: (cpu1 - cpu0) / ((t1 - t0) / 1000), passes: (passes1 - passes0) / ((t1 - t0) / 1000),
-    canvas };
+  const elapsed = (t1 - t0) / 1000;
+  return { cpu: (cpu1 - cpu0) / elapsed, renderers: (renderer1 - renderer0) / elapsed,
+    thread: (busy1 - busy0) / elapsed, passes: (passes1 - passes0) / elapsed, canvas };
 }
 
 async function nativeCpu(testpat, seconds) {
@@ -173,6 +192,12 @@ async function against(browser, url, otherUrl, seconds, size, rounds) {
   for (let round = 0; round < rounds; ++round) {
     const other = await browserCpu(browser, otherUrl, seconds, size);
     const mine = await browserCpu(browser, url, seconds, size);
+    const otherHidden = round === 0 ? await browserCpu(browser, otherUrl, seconds, size, true) : null;
+    if (otherHidden) {
+      console.log(`against   the other page's hidden tab: its thread ` +
+        `${(100 * otherHidden.thread).toFixed(2)} % busy, renderers ` +
+        `${(100 * otherHidden.renderers).toFixed(2)} %, all ${(100 * otherHidden.cpu).toFixed(2)} %`);
+    }
     results.push({ mine, other, ratio: mine.cpu / other.cpu });
     console.log(`against   round ${round + 1}: this page ${(100 * mine.cpu).toFixed(1)} %, ` +
       `the other ${(100 * other.cpu).toFixed(1)} % of a core (canvas ${mine.canvas}, ` +
@@ -196,7 +221,8 @@ async function main() {
   const rounds = option('--rounds', 3);
   const [site, testpat] = args;
   if (!site || !testpat) {
-    console.error('usage: measure.js <site folder> <native testpat> [--loads N] [--seconds S]');
+    console.error('usage: measure.js <site folder> <native testpat-traced> [--loads N] ' +
+      '[--seconds S] [--against <site folder>] [--size WxH] [--rounds N]');
     process.exit(2);
   }
 
@@ -220,8 +246,10 @@ async function main() {
       `${(100 * page.cpu).toFixed(1)} % of a core, ${page.passes.toFixed(1)} passes/s, ` +
       `${(1000 * page.cpu / page.passes).toFixed(2)} ms a pass`);
     const hidden = await browserCpu(browser, url, seconds, { width, height }, true);
-    console.log(`hidden    Lissajous 1 in a hidden tab: ${(100 * hidden.cpu).toFixed(2)} % of a ` +
-      `core, ${hidden.passes.toFixed(1)} passes/s`);
+    console.log(`hidden    Lissajous 1 in a hidden tab: the page's thread ` +
+      `${(100 * hidden.thread).toFixed(2)} % busy, Chromium's renderers ` +
+      `${(100 * hidden.renderers).toFixed(2)} %, all of Chromium ${(100 * hidden.cpu).toFixed(2)} % ` +
+      `of a core, ${hidden.passes.toFixed(1)} passes/s`);
     if (otherSite) {
       const otherServer = await serve(otherSite, 0);
       try {
