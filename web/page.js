@@ -168,15 +168,16 @@
     },
 
     // The picture comes scaled to its place, in the module's memory at
-    // `address`: the canvas takes the part that changed pixel for pixel.
-    draw(heap, address, x, y, width, height, rx, ry, rw, rh) {
+    // `address`: the canvas takes the parts that changed (x, y, width and
+    // height, four by four in `regions`) pixel for pixel.
+    draw(heap, address, x, y, width, height, regions) {
       const place = [x, y, width, height].join();
       if (place !== lastPlace) {
         context.fillStyle = '#000';
         context.fillRect(0, 0, canvas.width, canvas.height);
         lastPlace = place;
       }
-      if (width > 0 && height > 0 && rw > 0 && rh > 0) {
+      if (width > 0 && height > 0 && regions.length > 0) {
         // One view of the picture for as long as it stays where it is.
         if (!picture || picture.data.buffer !== heap.buffer || picture.address !== address ||
             picture.width !== width || picture.height !== height) {
@@ -184,7 +185,12 @@
             width, height);
           picture.address = address;
         }
-        context.putImageData(picture, x, y, rx, ry, rw, rh);
+        for (let i = 0; i + 3 < regions.length; i += 4) {
+          if (regions[i + 2] > 0 && regions[i + 3] > 0) {
+            context.putImageData(picture, x, y, regions[i], regions[i + 1], regions[i + 2],
+              regions[i + 3]);
+          }
+        }
       }
       stats.pictures++;
       stats.drawnOn = `${canvas.width}x${canvas.height}`;

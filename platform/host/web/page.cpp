@@ -17,9 +17,10 @@ EM_JS(int, testpat_page_width, (), { return Module.page.canvas.width; });
 EM_JS(int, testpat_page_height, (), { return Module.page.canvas.height; });
 EM_JS(int, testpat_page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(int, testpat_page_take_redraw, (), { return Module.page.takeRedraw() ? 1 : 0; });
-EM_JS(void, testpat_page_draw, (const void* rgba, int x, int y, int width, int height, int rx,
-                                int ry, int rw, int rh), {
-    Module.page.draw(HEAPU8, rgba, x, y, width, height, rx, ry, rw, rh);
+EM_JS(void, testpat_page_draw,
+      (const void* rgba, int x, int y, int width, int height, const int* regions, int count), {
+    Module.page.draw(HEAPU8, rgba, x, y, width, height,
+                     HEAP32.subarray(regions >> 2, (regions >> 2) + 4 * count));
 });
 EM_JS(int, testpat_page_presentation, (), { return Module.page.presentation; });
 EM_JS(void, testpat_page_count_pass, (double pass, int new_picture), {
@@ -72,9 +73,11 @@ bool page_hidden() {
 bool page_take_redraw() {
     return testpat_page_take_redraw() != 0;
 }
-void page_draw(const uint32_t* rgba, int x, int y, int width, int height, int rx, int ry, int rw,
-               int rh) {
-    testpat_page_draw(rgba, x, y, width, height, rx, ry, rw, rh);
+void page_draw(const uint32_t* rgba, int x, int y, int width, int height,
+               const std::vector<Rect>& regions) {
+    static_assert(sizeof(Rect) == 4 * sizeof(int), "a region is four ints: x, y, width, height");
+    testpat_page_draw(rgba, x, y, width, height, reinterpret_cast<const int*>(regions.data()),
+                      static_cast<int>(regions.size()));
 }
 void page_wait_shown() {
     testpat_page_wait_shown();

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "host/placement.h"
 
 namespace platform::host::web {
 
@@ -31,11 +34,11 @@ bool page_take_redraw();
 enum class PagePresentation { Fill, Integer, Stretch, OwnSize };
 PagePresentation page_presentation();
 
-// Draws the part (rx, ry, rw, rh) of a width x height RGBA picture into the
+// Draws the parts `regions` of a width x height RGBA picture into the
 // canvas, the picture's top left at (x, y), pixel for pixel; black around
 // the picture wherever it moved.
-void page_draw(const uint32_t* rgba, int x, int y, int width, int height, int rx, int ry, int rw,
-               int rh);
+void page_draw(const uint32_t* rgba, int x, int y, int width, int height,
+               const std::vector<Rect>& regions);
 // For the page's statistics: pass number `pass` (from 1) is done, and was
 // handed a new picture or not; a key went to the machine after `pass`,
 // while the program waited for one (idle) or between two passes.

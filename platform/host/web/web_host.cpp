@@ -88,62 +88,78 @@ void WebHost::prepare(const PresentRequest& frame) {
     if (!scanned_.empty())
         frame.scan_into(scanned_.data(), source.width, placement_.cells, PixelFormat::CanvasRgba);
     if (previous_.size() != scanned_.size()) whole_ = true;
-    const Rect changed = whole_ ? Rect{} : changed_block(source);
-
     rgba_.resize(static_cast<size_t>(size.width) * size.height);
-    region_ = whole_ ? Rect{0, 0, size.width, size.height}
-                     : scaler_.region_showing(source, size, changed);
-    if (region_.width > 0 && region_.height > 0)
-        scaler_.scale_region(scanned_.data(), source, source.width, rgba_.data(), size, size.width,
-                             region_);
+    regions_.clear();
+    if (whole_) {
+        regions_.push_back({0, 0, size.width, size.height});
+    } else {
+        for (const Rect& changed : changed_blocks(source))
+            regions_.push_back(scaler_.region_showing(source, size, changed));
+    }
+    for (const Rect& region : regions_)
+        if (region.width > 0 && region.height > 0)
+            scaler_.scale_region(scanned_.data(), source, source.width, rgba_.data(), size,
+                                 size.width, region);
     scanned_.swap(previous_);
 }
 
-// The smallest block holding every pixel of the picture that differs from
-// the last one. Rows are compared two pixels at a time (every mode's rows
-// are an even number of pixels).
-Rect WebHost::changed_block(Size source) const {
-    int top = source.height, bottom = 0, left = source.width, right = 0;
+// The blocks holding every pixel of the picture that differs from the last
+// one: for each band of rows, the runs of columns that changed in any of
+// them, runs close together taken as one. A figure's outline changes, not
+// the ground inside it, so the canvas is given those blocks rather than the
+// box round the figure. Rows are compared two pixels at a time.
+std::vector<Rect> WebHost::changed_blocks(Size source) {
+    constexpr int kBand = 16;  // rows
+    constexpr int kGap = 32;   // unchanged columns that still join two runs
+    std::vector<Rect> blocks;
     const size_t width = static_cast<size_t>(source.width);
-    const size_t pairs = width / 2;
-    for (int y = 0; y < source.height; ++y) {
-        const uint32_t* now = scanned_.data() + y * width;
-        const uint32_t* before = previous_.data() + y * width;
-        const auto pair = [](const uint32_t* pixels, size_t i) {
-            uint64_t two;
-            std::memcpy(&two, pixels + 2 * i, sizeof two);
-            return two;
-        };
-        size_t first = 0;
-        while (first < pairs && pair(now, first) == pair(before, first))
-            ++first;
-        size_t first_pixel = 2 * first;
-        size_t end_pixel = 2 * pairs;
-        if (first == pairs) {
-            if (width % 2 == 0 || now[width - 1] == before[width - 1]) continue;
-            first_pixel = width - 1;
-        } else {
-            size_t end = pairs;
-            while (pair(now, end - 1) == pair(before, end - 1))
-                --end;
-            end_pixel = 2 * end;
-            if (now[first_pixel] == before[first_pixel]) ++first_pixel;
-            if (now[end_pixel - 1] == before[end_pixel - 1]) --end_pixel;
+    columns_changed_.resize(width);
+    for (int band = 0; band < source.height; band += kBand) {
+        const int rows = std::min(kBand, source.height - band);
+        int top = rows, bottom = 0;
+        std::fill(columns_changed_.begin(), columns_changed_.end(), 0);
+        for (int r = 0; r < rows; ++r) {
+            const uint32_t* now = scanned_.data() + (band + r) * width;
+            const uint32_t* before = previous_.data() + (band + r) * width;
+            bool row_changed = false;
+            size_t x = 0;
+            for (; x + 1 < width; x += 2) {
+                uint64_t two_now, two_before;
+                std::memcpy(&two_now, now + x, sizeof two_now);
+                std::memcpy(&two_before, before + x, sizeof two_before);
+                if (two_now == two_before) continue;
+                columns_changed_[x] |= now[x] != before[x];
+                columns_changed_[x + 1] |= now[x + 1] != before[x + 1];
+                row_changed = true;
+            }
+            if (x < width && now[x] != before[x]) {
+                columns_changed_[x] = 1;
+                row_changed = true;
+            }
+            if (!row_changed) continue;
+            top = std::min(top, r);
+            bottom = r + 1;
         }
-        if (width % 2 != 0 && now[width - 1] != before[width - 1]) end_pixel = width;
-        top = std::min(top, y);
-        bottom = y + 1;
-        left = std::min(left, static_cast<int>(first_pixel));
-        right = std::max(right, static_cast<int>(end_pixel));
+        if (bottom <= top) continue;
+        int run_start = -1, run_end = -1;
+        for (int column = 0; column < source.width; ++column) {
+            if (!columns_changed_[column]) continue;
+            if (run_start >= 0 && column - run_end > kGap) {
+                blocks.push_back({run_start, band + top, run_end - run_start, bottom - top});
+                run_start = -1;
+            }
+            if (run_start < 0) run_start = column;
+            run_end = column + 1;
+        }
+        if (run_start >= 0)
+            blocks.push_back({run_start, band + top, run_end - run_start, bottom - top});
     }
-    if (bottom <= top) return {};
-    return {left, top, right - left, bottom - top};
+    return blocks;
 }
 
 void WebHost::draw_prepared() {
     const Rect& to = placement_.destination;
-    page_draw(rgba_.data(), to.x, to.y, to.width, to.height, region_.x, region_.y, region_.width,
-              region_.height);
+    page_draw(rgba_.data(), to.x, to.y, to.width, to.height, regions_);
     whole_ = false;
     canvas_current_ = true;
 }

@@ -68,7 +68,7 @@ class WebHost final : public Host {
   private:
     // Scans and scales the frame to its place on the canvas as it is now.
     void prepare(const PresentRequest& frame);
-    Rect changed_block(Size source) const;
+    std::vector<Rect> changed_blocks(Size source);
     bool wants_drawing(const PresentRequest& frame);
     void wait_for_input(const PresentRequest& frame, EventSink& sink,
                         std::optional<TimePoint> wake_at);
@@ -92,7 +92,8 @@ class WebHost final : public Host {
     std::vector<uint32_t> previous_;
     std::vector<uint32_t> scanned_;
     std::vector<uint32_t> rgba_;
-    Rect region_;
+    std::vector<Rect> regions_;
+    std::vector<uint8_t> columns_changed_;
     // The text screen of the last picture drawn, in text mode.
     const vga::TextMemory* text_ = nullptr;
     MenuTaps menu_taps_;
