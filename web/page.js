@@ -434,11 +434,14 @@
     startAgain: askToStartAgain,
   };
 
-  // Installable, and there with no network after one visit.
+  // Installable, and there with no network after one visit. Once the page
+  // has loaded: the worker's copy of every file waits for the page's own.
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    navigator.serviceWorker.register('sw.js').catch((error) => {
-      console.warn(`testpat: no offline copy: ${error}`);
-    });
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((error) => {
+        console.warn(`testpat: no offline copy: ${error}`);
+      });
+    }, { once: true });
   }
 
   start();
