@@ -1,6 +1,8 @@
 // What the user asked of the host on the command line.
 #pragma once
 
+#include <string>
+
 #include "host/presentation.h"
 
 namespace platform::host {
@@ -11,6 +13,12 @@ struct HostOptions {
     Presentation presentation = Presentation::Fill;
     // Switch the display to each mode's own VGA signal while it is shown.
     bool vga_modes = false;
+    // A display number too large for `display` (which is then the largest
+    // int), as the user typed it, for the line that says it is not there.
+    std::string display_beyond_int = {};
 };
+
+// The display `options` name, counted from 1 as the user counts them.
+std::string display_number(const HostOptions& options);
 
 }  // namespace platform::host

@@ -23,7 +23,7 @@ DisplayWindow::DisplayWindow(const HostOptions& options, bool for_opengl)
     if (displays < 1) throw DisplayUnavailable("cannot open a display: " + sdl_error());
     const int display = options.display;
     if (display >= displays)
-        throw DisplayUnavailable("there is no display " + std::to_string(display + 1) + " (" +
+        throw DisplayUnavailable("there is no display " + display_number(options) + " (" +
                                  std::to_string(displays) +
                                  (displays == 1 ? " is connected)" : " are connected)"));
     SDL_Rect bounds{};
