@@ -14,7 +14,7 @@ TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev li
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils lintian librsvg2-bin
     appstream desktop-file-utils emscripten chromium openbox strace libxtst-dev sway grim weston
-    libxkbcommon-dev)
+    libxkbcommon-dev x11-xkb-utils xkb-data)
 
 testpat_ensure_packages() {
     local missing=()

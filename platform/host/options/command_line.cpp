@@ -154,6 +154,8 @@ std::string help_text(std::string_view program) {
            "  always           Alt+Enter full screen or a window;\n"
            "                   Alt+Shift+Enter the next display;\n"
            "                   Alt+S the next way to fill it (fill, integer, stretch)\n"
+           "  Keys are read by position, as on a US PC keyboard, not by the letter on\n"
+           "  them: on a Dvorak layout Alt+S is the key labelled O.\n"
            "\n"
            "See " +
            std::string(program) + "(1) for more.\n";
