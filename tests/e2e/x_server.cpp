@@ -305,6 +305,27 @@ std::vector<std::string> XServer::states_of(Window window) {
     return names;
 }
 
+std::vector<uint32_t> XServer::cardinals_of(Window window, const std::string& name) {
+    const Atom property = XInternAtom(connection_, name.c_str(), False);
+    std::vector<uint32_t> values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    // The whole of it: a length in 32-bit units beyond any icon.
+    if (XGetWindowProperty(connection_, window, property, 0, 1L << 24, False, XA_CARDINAL, &type,
+                           &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < items; ++i)
+            values.push_back(static_cast<uint32_t>(longs[i]));
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
 bool XServer::window_manager_running() {
     const Atom check = XInternAtom(connection_, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = 0;

@@ -108,6 +108,9 @@ class XServer {
     Geometry geometry(Window window);
     // The names in the window's _NET_WM_STATE, e.g. _NET_WM_STATE_FULLSCREEN.
     std::vector<std::string> states_of(Window window);
+    // The 32-bit items of the window's CARDINAL property `name`, such as
+    // _NET_WM_ICON; empty without one.
+    std::vector<uint32_t> cardinals_of(Window window, const std::string& name);
     // Whether a window manager has said it runs (_NET_SUPPORTING_WM_CHECK).
     bool window_manager_running();
     // What a window manager sends when the user closes the window.

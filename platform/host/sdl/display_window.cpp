@@ -8,6 +8,7 @@
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/x11/x11_exit.h"
 #include "host/sdl/x11/x11_full_screen.h"
+#include "host/sdl/x11/x11_icon.h"
 #include "host/sdl/x11/x11_monitors.h"
 
 namespace platform::host::sdl {
@@ -53,6 +54,7 @@ DisplayWindow::DisplayWindow(const HostOptions& options, bool for_opengl)
     if (window_ == nullptr) throw DisplayUnavailable("cannot open a window: " + sdl_error());
     SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
     on_x11_ = on_x11_ && on_x11(window_);
+    if (on_x11_) set_window_icon(window_);
     if (on_x11_ && full_screen_) {
         mark_full_screen_before_shown(window_);
         SDL_ShowWindow(window_);
@@ -91,7 +93,9 @@ void DisplayWindow::fit_to_display() {
 }
 
 void DisplayWindow::renderer_made() {
-    if (on_x11_ && full_screen_) ask_full_screen(window_, true);
+    if (!on_x11_) return;
+    set_window_icon(window_);
+    if (full_screen_) ask_full_screen(window_, true);
 }
 
 void DisplayWindow::enter_full_screen(int display) {

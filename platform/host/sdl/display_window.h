@@ -39,8 +39,8 @@ class DisplayWindow {
     // Displays came, went or changed: full screen is fitted again.
     void fit_to_display();
     // A new renderer was made, for which SDL may have put up a new native
-    // window (OpenGL for a window made without it): that one is told it is
-    // full screen too.
+    // window (OpenGL for a window made without it): that one gets the icon
+    // and is told it is full screen too.
     void renderer_made();
 
     // The process ends next: on an X server the window leaves the screen
