@@ -140,7 +140,7 @@ std::string help_text(std::string_view program) {
            "                     stretch  the whole display\n"
            "  --vga-modes      switch the display to each mode's own VGA signal while it\n"
            "                   is shown (720x400 and 640x350 at 70 Hz, 640x480 at 60 Hz);\n"
-           "                   the desktop's mode comes back when testpat ends\n"
+           "                   the display's own mode comes back when testpat ends\n"
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"

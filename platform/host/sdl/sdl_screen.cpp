@@ -8,7 +8,7 @@
 
 namespace platform::host::sdl {
 
-SdlScreen::SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher)
+SdlScreen::SdlScreen(const HostOptions& options, watcher::GiveBackWatcher* watcher)
     : refresh_rate_(refresh_rate_of(options.display)),
       // For OpenGL from the start where the accelerated renderer will be used.
       window_(options, refresh_rate_ > 0),
