@@ -30,13 +30,16 @@ class OnMonitors : public OnXvfb {
     void SetUp() override {
         OnXvfb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const std::vector<std::string>& monitor : monitors()) {
-            std::vector<std::string> argv = {find_on_path("xrandr"), "--setmonitor"};
-            argv.insert(argv.end(), monitor.begin(), monitor.end());
-            const auto set = run_tool(argv, x->environment());
-            ASSERT_TRUE(set && set->exited() && set->code() == 0)
-                << "xrandr --setmonitor " << monitor.front() << " failed";
-        }
+        for (const std::vector<std::string>& monitor : monitors())
+            xrandr("--setmonitor", monitor);
+    }
+    // xrandr `option` `arguments` on the server.
+    void xrandr(const std::string& option, const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {find_on_path("xrandr"), option};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const auto done = run_tool(argv, x->environment());
+        ASSERT_TRUE(done && done->exited() && done->code() == 0)
+            << "xrandr " << option << " " << arguments.front() << " failed";
     }
     std::string missing_tools() const override {
         if (const std::string missing = OnXvfb::missing_tools(); !missing.empty()) return missing;
@@ -82,6 +85,27 @@ TEST_F(OneOutputTwoMonitors, ThePictureIsOnOneMonitorAndGoesToTheOther) {
     x->type({"alt+shift+Return"});
     EXPECT_TRUE(testpat.wait_for_geometry(kLeft)) << "not back on the first monitor";
     EXPECT_EQ(testpat.await_menu(1, kLeft), "");
+    end_with_status_zero(testpat);
+}
+
+// Monitors made and taken away while testpat runs: full screen follows.
+class OneOutputSplitLater : public OneOutputTwoMonitors {
+  protected:
+    std::vector<std::vector<std::string>> monitors() const override { return {}; }
+};
+
+TEST_F(OneOutputSplitLater, FullScreenFollowsTheMonitorsAsTheyChange) {
+    const Geometry whole = x->screen();
+    TestpatRun testpat(*x, scratch("stderr.txt"));
+    ASSERT_EQ(testpat.await_menu(0, whole), "") << testpat.stderr_text();
+    for (const auto& monitor : OneOutputTwoMonitors::monitors())
+        xrandr("--setmonitor", monitor);
+    EXPECT_TRUE(testpat.wait_for_geometry(kLeft)) << "not fitted to the first monitor";
+    EXPECT_EQ(testpat.await_menu(0, kLeft), "");
+    xrandr("--delmonitor", {"L"});
+    xrandr("--delmonitor", {"R"});
+    EXPECT_TRUE(testpat.wait_for_geometry(whole)) << "not over the whole output again";
+    EXPECT_EQ(testpat.await_menu(0, whole), "");
     end_with_status_zero(testpat);
 }
 
