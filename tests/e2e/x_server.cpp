@@ -252,6 +252,25 @@ std::vector<Window> XServer::top_level_windows() {
     return children_of(connection_, DefaultRootWindow(connection_));
 }
 
+Window XServer::topmost_window() {
+    // XQueryTree lists the children bottom to top.
+    const std::vector<Window> windows = top_level_windows();
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(connection_, *w, &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            return *w;
+    }
+    return 0;
+}
+
+Window XServer::focus() {
+    Window focused = 0;
+    int revert_to = 0;
+    XGetInputFocus(connection_, &focused, &revert_to);
+    return focused;
+}
+
 std::optional<Window> XServer::window_of(pid_t pid) {
     for (const Window window : top_level_windows()) {
         XWindowAttributes attributes{};
