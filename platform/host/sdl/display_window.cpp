@@ -126,17 +126,29 @@ void DisplayWindow::fit_to_display() {
     // The monitors as the X server has them now.
     if (const Displays displays = displays_for(window_); displays.monitors) {
         const SDL_Rect& bounds = displays.areas[display_among(displays)].bounds;
-        if (!SDL_RectEquals(&bounds, &now)) cover(bounds);
+        if (!SDL_RectEquals(&bounds, &now)) refit(bounds);
         return;
     }
     // SDL may not know yet what an X server's monitor has become.
     if (const auto crtc = monitor_now_under(window_)) {
-        if (crtc->w != now.w || crtc->h != now.h) cover(*crtc);
+        if (crtc->w != now.w || crtc->h != now.h) refit(*crtc);
         return;
     }
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display(), &bounds) == 0 && (bounds.w != now.w || bounds.h != now.h))
+        refit(bounds);
+}
+
+// The display changed, not the user's mind: the window stays where it
+// stands among the others (x11_full_screen.h).
+void DisplayWindow::refit(const SDL_Rect& bounds) {
+    if (!on_x11_) {
         cover(bounds);
+        return;
+    }
+    say_full_screen(false);
+    fit_in_place(window_, bounds);
+    say_full_screen(true);
 }
 
 void DisplayWindow::renderer_made() {

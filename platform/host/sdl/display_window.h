@@ -71,6 +71,8 @@ class DisplayWindow {
     void place_before_shown(const DisplayArea& display);
     // Full screen over `bounds`, a display's area.
     void cover(const SDL_Rect& bounds);
+    // The same for a window already full screen, fitted to its display.
+    void refit(const SDL_Rect& bounds);
     void enter_window(const DisplayArea& display);
     void remember_window_size();
     // Tells whoever shows the window whether it is full screen.
