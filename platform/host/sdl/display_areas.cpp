@@ -26,25 +26,6 @@ long long overlap(const SDL_Rect& a, const SDL_Rect& b) {
     return static_cast<long long>(common.w) * common.h;
 }
 
-// What the desktop's panels leave of `monitor`: its overlap with the usable
-// part of each of SDL's displays, joined. A monitor of two outputs keeps
-// the whole of both; one of half an output, its half.
-SDL_Rect usable_part(const SDL_Rect& monitor, const std::vector<DisplayArea>& outputs) {
-    SDL_Rect usable{};
-    bool found = false;
-    for (const DisplayArea& output : outputs) {
-        SDL_Rect part{};
-        if (!SDL_IntersectRect(&monitor, &output.usable, &part)) continue;
-        if (found) {
-            SDL_UnionRect(&usable, &part, &usable);
-        } else {
-            usable = part;
-            found = true;
-        }
-    }
-    return found ? usable : monitor;
-}
-
 }  // namespace
 
 Displays displays_for(SDL_Window* window) {
@@ -53,8 +34,24 @@ Displays displays_for(SDL_Window* window) {
     if (!monitors) return {std::move(outputs), false};
     Displays displays{{}, true};
     for (const SDL_Rect& monitor : *monitors)
-        displays.areas.push_back({monitor, usable_part(monitor, outputs)});
+        displays.areas.push_back(monitor_over(monitor, outputs));
     return displays;
+}
+
+DisplayArea monitor_over(const SDL_Rect& bounds, const std::vector<DisplayArea>& outputs) {
+    DisplayArea monitor{bounds, bounds};
+    bool found = false;
+    for (const DisplayArea& output : outputs) {
+        SDL_Rect part{};
+        if (!SDL_IntersectRect(&bounds, &output.usable, &part)) continue;
+        if (found) {
+            SDL_UnionRect(&monitor.usable, &part, &monitor.usable);
+        } else {
+            monitor.usable = part;
+            found = true;
+        }
+    }
+    return monitor;
 }
 
 int display_holding(const std::vector<DisplayArea>& displays, const SDL_Rect& area) {

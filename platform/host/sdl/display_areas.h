@@ -29,4 +29,10 @@ Displays displays_for(SDL_Window* window);
 // or else the one it overlaps most; 0 when it is on none.
 int display_holding(const std::vector<DisplayArea>& displays, const SDL_Rect& area);
 
+// A monitor at `bounds` over SDL's `outputs`: what the desktop's panels
+// leave of it is what they leave of the outputs under it, joined. A
+// monitor of two outputs keeps the whole of both; one of half an output,
+// its half.
+DisplayArea monitor_over(const SDL_Rect& bounds, const std::vector<DisplayArea>& outputs);
+
 }  // namespace platform::host::sdl
