@@ -11,20 +11,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Geometry centred_on(Geometry display, int width, int height) {
-    return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
-            width, height};
-}
-
-// A window of nine tenths of the display, 4:3, in its middle.
-Geometry window_on(Geometry display) {
-    const int width = std::min(display.width * 9 / 10, display.height * 9 / 10 * 4 / 3);
-    const int height = std::min(display.height * 9 / 10, display.width * 9 / 10 * 3 / 4);
-    return centred_on(display, width, height);
-}
-
-// A server whose monitors `set_monitors` defines with xrandr --setmonitor,
-// once it is up.
+// A server whose monitors() are made with xrandr --setmonitor once it is
+// up.
 class OnMonitors : public OnXvfb {
   protected:
     void SetUp() override {
@@ -47,6 +35,15 @@ class OnMonitors : public OnXvfb {
     }
     // The arguments of each --setmonitor: name, geometry, outputs.
     virtual std::vector<std::vector<std::string>> monitors() const = 0;
+
+    // testpat started with `arguments` says there is no such display.
+    void expect_no_display(const std::vector<std::string>& arguments, const std::string& line) {
+        TestpatRun testpat(*x, scratch("stderr.txt"), arguments);
+        const auto status = testpat.process().wait_for(5s);
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_TRUE(status->exited() && status->code() == 1) << status->describe();
+        EXPECT_EQ(testpat.stderr_text(), "testpat: " + line + "\n");
+    }
 
     void end_with_status_zero(TestpatRun& testpat) {
         x->type({"Escape"});
@@ -127,11 +124,7 @@ TEST_F(OneOutputTwoMonitors, TheDisplayOptionCountsMonitors) {
         EXPECT_EQ(testpat.await_menu(0, c.window), "");
         end_with_status_zero(testpat);
     }
-    TestpatRun testpat(*x, scratch("stderr.txt"), {"--display", "3"});
-    const auto status = testpat.process().wait_for(5s);
-    ASSERT_TRUE(status) << "still running";
-    EXPECT_TRUE(status->exited() && status->code() == 1) << status->describe();
-    EXPECT_EQ(testpat.stderr_text(), "testpat: there is no display 3 (2 are connected)\n");
+    expect_no_display({"--display", "3"}, "there is no display 3 (2 are connected)");
 }
 
 // Two 960x1080 outputs forming one 1920x1080 monitor, as the tiles of a
@@ -168,11 +161,7 @@ TEST_F(TwoOutputsOneMonitor, ThePictureFillsTheMonitorAcrossBothTiles) {
     EXPECT_EQ(testpat.await_menu(1, window_on(kMonitor)), "");
     end_with_status_zero(testpat);
 
-    TestpatRun second(*x, scratch("stderr.txt"), {"--display", "2"});
-    const auto status = second.process().wait_for(5s);
-    ASSERT_TRUE(status) << "still running";
-    EXPECT_TRUE(status->exited() && status->code() == 1) << status->describe();
-    EXPECT_EQ(second.stderr_text(), "testpat: there is no display 2 (1 is connected)\n");
+    expect_no_display({"--display", "2"}, "there is no display 2 (1 is connected)");
 }
 
 }  // namespace

@@ -13,19 +13,6 @@ using namespace std::chrono_literals;
 
 using StartOptions = OnTwoDisplays;
 
-Geometry centred_on(Geometry display, int width, int height) {
-    return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
-            width, height};
-}
-
-// A window of nine tenths of the display, 4:3, in its middle: 921x690 on
-// the 1024x768 one, 720x540 on the 800x600 one.
-Geometry window_on(Geometry display) {
-    const int width = std::min(display.width * 9 / 10, display.height * 9 / 10 * 4 / 3);
-    const int height = std::min(display.height * 9 / 10, display.width * 9 / 10 * 3 / 4);
-    return centred_on(display, width, height);
-}
-
 TEST_F(StartOptions, EachStartsWhereItSaysWithTheMenuThere) {
     const struct {
         std::vector<std::string> arguments;
