@@ -5,7 +5,8 @@
 //   png_to_icon_cpp <output.cpp> <icon.png>...
 //
 // For each PNG in turn: its width, its height, then its pixels row by row
-// as 0xAARRGGBB, alpha not premultiplied.
+// as 0xAARRGGBB, alpha not premultiplied; each in a long, as Xlib passes
+// a property's 32-bit items.
 #include <png.h>
 
 #include <cstdint>
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     out << "// Made at build time by png_to_icon_cpp from the icon's PNG files.\n"
            "#include \"host/sdl/x11/window_icon.h\"\n\n"
            "namespace platform::host::sdl {\n\n"
-           "const uint32_t kWindowIcon[] = {";
+           "const unsigned long kWindowIcon[] = {";
     char word[16];
     for (size_t i = 0; i < table.size(); ++i) {
         std::snprintf(word, sizeof word, "0x%08x,", static_cast<unsigned>(table[i]));

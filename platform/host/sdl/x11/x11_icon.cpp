@@ -3,8 +3,6 @@
 #include "host/sdl/x11/window_icon.h"
 #include "host/sdl/x11/x11_native.h"
 
-#include <vector>
-
 namespace platform::host::sdl {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -12,13 +10,12 @@ namespace platform::host::sdl {
 void set_window_icon(SDL_Window* window) {
     const auto x = x11_native_of(window);
     if (!x) return;
-    // Xlib passes 32-bit items as longs. SDL interned the property's name
-    // when it opened the connection: no round trip.
-    const std::vector<unsigned long> items(kWindowIcon, kWindowIcon + kWindowIconLength);
+    // SDL interned the property's name when it opened the connection: no
+    // round trip.
     XChangeProperty(x->display, x->window, XInternAtom(x->display, "_NET_WM_ICON", False),
                     XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(items.data()),
-                    static_cast<int>(items.size()));
+                    reinterpret_cast<const unsigned char*>(kWindowIcon),
+                    static_cast<int>(kWindowIconLength));
 }
 
 #else
