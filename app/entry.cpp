@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <csignal>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -151,11 +151,12 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<GiveBackWatcher> desktop_watcher;
     if (console) {
         desktop_watcher = GiveBackWatcher::start(&console_host::give_back_terminal_line,
-                                                GiveBackWatcher::Session::Testpats);
+                                                 GiveBackWatcher::Session::Testpats);
     }
 #if TESTPAT_HAS_SDL
     else if (command_line.options.vga_modes) {
-        desktop_watcher = GiveBackWatcher::start(&platform::host::vga_modes::give_back_held_desktop);
+        desktop_watcher =
+            GiveBackWatcher::start(&platform::host::vga_modes::give_back_held_desktop);
     }
 #endif
     // Before any host starts a thread, so every thread has the signals
