@@ -109,7 +109,8 @@ function testpatOpener() {
   return (options) => openTestpat(browser, server.url, options);
 }
 
-const stats = (page) => page.evaluate(() => JSON.parse(JSON.stringify(testpat.stats)));
+// The host's figures as the screen has them now.
+const stats = (page) => page.evaluate(() => testpat.report());
 
 async function waitForPasses(page, passes) {
   await page.waitForFunction((n) => testpat.stats.passes >= n, { timeout: 60000 }, passes);
@@ -166,29 +167,27 @@ async function typeScript(page, script) {
 // it again.
 async function settle(page) {
   await page.waitForFunction(() => {
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    return Math.abs(canvas.width - box.width * devicePixelRatio) < 1 &&
-      Math.abs(canvas.height - box.height * devicePixelRatio) < 1 &&
-      testpat.stats.drawnOn === `${canvas.width}x${canvas.height}`;
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const { width, height } = testpat.canvasSize;
+    return Math.abs(width - box.width * devicePixelRatio) < 1 &&
+      Math.abs(height - box.height * devicePixelRatio) < 1 &&
+      testpat.stats.drawnOn === `${width}x${height}`;
   });
-  // A frame more, for what a key asked for at the last moment.
-  await page.evaluate(() => new Promise((resolve) =>
-    requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  // Two of the screen's frames more, for what a key asked for at the last
+  // moment: one for the pass that takes it, one to show what it made.
+  await page.evaluate(() => testpat.report({ frames: 2 }));
 }
 
-// The canvas and the counters in one task, so the picture is the one the
-// counters describe.
+// The canvas and the counters as the screen had them at one moment, so the
+// picture is the one the counters describe.
 async function capture(page) {
-  const shot = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const shot = await page.evaluate(async () => {
+    const { width, height, rgba: pixels, stats } = await testpat.capture();
     let binary = '';
     for (let i = 0; i < pixels.length; i += 0x8000) {
       binary += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
     }
-    return { width: canvas.width, height: canvas.height, rgba: btoa(binary),
-      stats: JSON.parse(JSON.stringify(testpat.stats)) };
+    return { width, height, rgba: btoa(binary), stats };
   });
   shot.rgba = Buffer.from(shot.rgba, 'base64');
   return shot;

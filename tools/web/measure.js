@@ -132,7 +132,9 @@ async function browserCpu(browser, url, seconds, size = { width: 1024, height: 7
   await client.send('Performance.enable');
   const busy = async () => (await client.send('Performance.getMetrics')).metrics
     .find((m) => m.name === 'TaskDuration').value;
-  const passes0 = await page.evaluate(() => testpat.stats.passes);
+  const passes = () => page.evaluate(async () => (testpat.report ? (await testpat.report()).passes
+    : testpat.stats.passes));
+  const passes0 = await passes();
   const cpu0 = cpuSeconds(pid);
   const renderer0 = cpuSeconds(pid, 'renderer');
   const busy0 = await busy();
@@ -142,7 +144,7 @@ async function browserCpu(browser, url, seconds, size = { width: 1024, height: 7
   const renderer1 = cpuSeconds(pid, 'renderer');
   const busy1 = await busy();
   const t1 = Date.now();
-  const passes1 = await page.evaluate(() => testpat.stats.passes);
+  const passes1 = await passes();
   const canvas = await page.$eval('#screen', (c) => `${c.width}x${c.height}`);
   await context.close();
   const elapsed = (t1 - t0) / 1000;

@@ -1,0 +1,309 @@
+// testpat's screen: the module (testpat.js) and the canvas it draws on, its
+// animation frames and its waits. It runs in a worker of its own, with the
+// page's canvas handed over (an OffscreenCanvas), so that no frame of the
+// program's costs the page's thread anything; where a browser cannot
+// animate a canvas in a worker, on the page's thread with the canvas itself.
+// Either way it speaks to the page (page.js) only through messages on a
+// port, and the module calls into `page` below (platform/host/web/page.cpp).
+//
+// From the page: start, size, visibility, key, word, tap, startAgain,
+// report. To the page: ready, attached, detached, unknownStartScreen, ended,
+// failed, report.
+'use strict';
+
+(() => {
+  const inWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope;
+
+  // Every wake-up asked for in this worker, by anyone, counted: a hidden
+  // tab is to ask for none. (On the page's thread the page counts its own.)
+  const wakeUps = { frameRequests: 0, timers: 0 };
+  if (inWorker) {
+    const frame = self.requestAnimationFrame?.bind(self);
+    const timer = self.setTimeout.bind(self);
+    if (frame) {
+      self.requestAnimationFrame = (callback) => {
+        ++wakeUps.frameRequests;
+        return frame(callback);
+      };
+    }
+    self.setTimeout = (callback, ms, ...rest) => {
+      ++wakeUps.timers;
+      return timer(callback, ms, ...rest);
+    };
+  }
+
+  function connect(port, givenCanvas) {
+    let canvas = givenCanvas;
+    let context = null;
+    let settings = null;      // what the page said at the start
+    let hidden = false;
+    let redraw = true;
+    let lastPlace = '';
+    let picture = null;       // the module's picture as ImageData
+    let wakeUp = null;
+    let startAgainWanted = false;
+    let runStartScreen = '';
+    let host = 0;             // the running program's web host
+    let module = null;
+    const keyCode = { buffer: 0 };
+    const visibilityWaiters = new Set();  // animation frames waited for
+
+    // For the curious and the tests: the page asks for them (a report), so
+    // no frame of the program's sends the page anything.
+    const stats = {};
+    function resetStats() {
+      Object.assign(stats, {
+        passes: 0,          // vertical blanks the machine waited for
+        newPictures: 0,     // passes that were handed a new picture
+        pictures: 0,        // pictures drawn on the canvas
+        firstPicture: null, // ms from navigation to the first picture
+        drawnOn: '',        // the canvas size the last picture was drawn on
+        keys: [],           // [pass, BIOS word, idle] of the latest keys taken
+        waiting: false,     // whether the program waits for a key
+        hiddenWaits: 0,     // times the host slept until the tab was shown
+        inWorker,           // whether the program runs in a worker
+      });
+    }
+    resetStats();
+
+    function wake() {
+      if (wakeUp) wakeUp();
+    }
+
+    // The object the module calls (page.cpp).
+    const page = {
+      get canvas() { return canvas; },
+      get presentation() { return settings.presentation; },
+      get startScreen() { return runStartScreen; },
+      hidden() { return hidden; },
+
+      attach(pointer) {
+        host = pointer;
+        port.postMessage({ type: 'attached' });
+      },
+      detach() {
+        host = 0;
+        port.postMessage({ type: 'detached' });
+      },
+      unknownStartScreen(names) {
+        port.postMessage({ type: 'unknownStartScreen', name: runStartScreen, names });
+      },
+      takeRedraw() {
+        const wanted = redraw;
+        redraw = false;
+        return wanted;
+      },
+
+      // The picture comes scaled to its place, in the module's memory at
+      // `address`: the canvas takes the parts that changed (x, y, width and
+      // height, four by four in `regions`) pixel for pixel.
+      draw(heap, address, x, y, width, height, regions) {
+        const place = [x, y, width, height].join();
+        if (place !== lastPlace) {
+          context.fillStyle = '#000';
+          context.fillRect(0, 0, canvas.width, canvas.height);
+          lastPlace = place;
+        }
+        if (width > 0 && height > 0 && regions.length > 0) {
+          // One view of the picture for as long as it stays where it is.
+          if (!picture || picture.data.buffer !== heap.buffer || picture.address !== address ||
+              picture.width !== width || picture.height !== height) {
+            picture = new ImageData(new Uint8ClampedArray(heap.buffer, address, width * height * 4),
+              width, height);
+            picture.address = address;
+          }
+          for (let i = 0; i + 3 < regions.length; i += 4) {
+            if (regions[i + 2] > 0 && regions[i + 3] > 0) {
+              context.putImageData(picture, x, y, regions[i], regions[i + 1], regions[i + 2],
+                regions[i + 3]);
+            }
+          }
+        }
+        stats.pictures++;
+        stats.drawnOn = `${canvas.width}x${canvas.height}`;
+        if (stats.firstPicture === null) {
+          stats.firstPicture = performance.timeOrigin + performance.now() - settings.timeOrigin;
+        }
+      },
+      countPass(pass, newPicture) {
+        stats.passes = pass;
+        if (newPicture) stats.newPictures++;
+      },
+      logKey(pass, word, idle) {
+        stats.keys.push([pass, word, idle]);
+        if (stats.keys.length > 256) stats.keys.shift();
+      },
+      setWaiting(waiting) {
+        stats.waiting = waiting;
+      },
+
+      nextAnimationFrame() {
+        return new Promise((resolve) => {
+          if (hidden) {
+            resolve(false);
+            return;
+          }
+          // Only the tab's being hidden ends the wait early: keys wait for
+          // the frame.
+          const finish = (shown) => {
+            visibilityWaiters.delete(onVisibility);
+            resolve(shown);
+          };
+          const frame = requestAnimationFrame(() => finish(true));
+          const onVisibility = () => {
+            if (!hidden) return;
+            cancelAnimationFrame(frame);
+            finish(false);
+          };
+          visibilityWaiters.add(onVisibility);
+        });
+      },
+      waitShown() {
+        return new Promise((resolve) => {
+          if (!hidden) {
+            resolve();
+            return;
+          }
+          stats.hiddenWaits++;
+          const finish = () => {
+            if (wakeUp === finish) wakeUp = null;
+            resolve();
+          };
+          wakeUp = finish;
+        });
+      },
+      waitInput(ms) {
+        return new Promise((resolve) => {
+          const timer = ms >= 0 ? setTimeout(() => finish(), ms) : 0;
+          const finish = () => {
+            clearTimeout(timer);
+            if (wakeUp === finish) wakeUp = null;
+            resolve();
+          };
+          wakeUp = finish;
+        });
+      },
+
+      ended(status, message) {
+        port.postMessage({ type: 'ended', status, message });
+      },
+      wantsStartAgain() {
+        return startAgainWanted;
+      },
+      startAgain() {
+        setTimeout(run, 0);
+      },
+    };
+
+    function run() {
+      startAgainWanted = false;
+      host = 0;
+      keyCode.buffer = 0;
+      redraw = true;
+      lastPlace = '';
+      picture = null;
+      resetStats();
+      runStartScreen = settings.startScreen;
+      settings.startScreen = '';  // a fresh start after the end is at the menu
+      module = {
+        page,
+        print: (line) => console.log(line),
+        printErr: (line) => console.error(line),
+      };
+      createTestpat(module).catch((error) => {
+        port.postMessage({ type: 'failed', message: String(error) });
+        console.error(error);
+      });
+    }
+
+    // The host's handlers, called directly: they return at once, also while
+    // the program sleeps.
+    function keyDown(code, shifts, repeat) {
+      if (!keyCode.buffer) keyCode.buffer = module._malloc(32);
+      module.stringToUTF8(code, keyCode.buffer, 32);
+      if (module._testpat_key_down(host, keyCode.buffer, shifts, repeat ? 1 : 0) !== 0) wake();
+    }
+
+    function resize(width, height) {
+      if (canvas.width === width && canvas.height === height) return;
+      canvas.width = width;
+      canvas.height = height;
+      redraw = true;
+      lastPlace = '';
+      wake();
+    }
+
+    function afterFrames(frames, then) {
+      if (frames <= 0) then();
+      else requestAnimationFrame(() => afterFrames(frames - 1, then));
+    }
+
+    // The figures as they are now, with the canvas's pixels if asked.
+    function report(id, pixels) {
+      const answer = { type: 'report', id, stats: { ...stats, ...wakeUps } };
+      if (!pixels) {
+        port.postMessage(answer);
+        return;
+      }
+      const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+      port.postMessage({ ...answer, width: canvas.width, height: canvas.height, rgba: data.buffer },
+        [data.buffer]);
+    }
+
+    port.onmessage = ({ data }) => {
+      switch (data.type) {
+        case 'start':
+          settings = data;
+          if (data.canvas) canvas = data.canvas;
+          hidden = data.hidden;
+          context = canvas.getContext('2d', { alpha: false });
+          resize(data.width, data.height);
+          run();
+          break;
+        case 'size':
+          resize(data.width, data.height);
+          break;
+        case 'visibility':
+          hidden = data.hidden;
+          if (!hidden) redraw = true;
+          for (const waiter of [...visibilityWaiters]) waiter();
+          wake();
+          break;
+        case 'key':
+          if (host) keyDown(data.code, data.shifts, data.repeat);
+          break;
+        case 'word':
+          if (host) {
+            module._testpat_type_word(host, data.word);
+            wake();
+          }
+          break;
+        case 'tap':
+          if (host && module._testpat_tap(host, data.x, data.y) > 0) wake();
+          break;
+        case 'startAgain':
+          startAgainWanted = true;
+          wake();
+          break;
+        case 'report':
+          // After `frames` animation frames, if asked: what the keys and
+          // sizes sent before have made of the picture by then.
+          afterFrames(data.frames ?? 0, () => report(data.id, data.pixels));
+          break;
+        default:
+          break;
+      }
+    };
+  }
+
+  if (inWorker) {
+    importScripts('testpat.js');
+    // A canvas can be animated here only with both of these.
+    const animates = typeof requestAnimationFrame === 'function' &&
+      typeof OffscreenCanvasRenderingContext2D === 'function';
+    connect(self, null);
+    self.postMessage({ type: 'ready', animates });
+  } else {
+    window.testpatScreen = { connect };
+  }
+})();
