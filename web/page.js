@@ -211,11 +211,9 @@
   // The screen in a worker, with the canvas handed over, where the browser
   // animates canvases in workers; null where it does not.
   function screenInWorker() {
-    if (!canvas.transferControlToOffscreen || typeof Worker !== 'function') {
-      return Promise.resolve(null);
-    }
+    const worker = window.testpatWorker;  // started as the page began to load
+    if (!worker) return Promise.resolve(null);
     return new Promise((resolve) => {
-      const worker = new Worker('screen.js');
       worker.onerror = (event) => {
         event.preventDefault();
         worker.terminate();
@@ -232,6 +230,7 @@
         worker.onerror = (event) => say(`testpat stopped: ${event.message}`);
         resolve(worker);
       };
+      worker.postMessage({ type: 'hello' });
     });
   }
   // Else on this thread, over a channel, with the canvas as it is.

@@ -6,7 +6,7 @@
 // Either way it speaks to the page (page.js) only through messages on a
 // port, and the module calls into `page` below (platform/host/web/page.cpp).
 //
-// From the page: start, size, visibility, key, word, tap, startAgain,
+// From the page: hello, start, size, visibility, key, word, tap, startAgain,
 // report. To the page: ready, attached, detached, unknownStartScreen, ended,
 // failed, report.
 'use strict';
@@ -32,7 +32,23 @@
     };
   }
 
-  function connect(port, givenCanvas) {
+  // The program's code, fetched and compiled once, as soon as the screen
+  // is there: each start of the program instantiates it anew.
+  let compiled = null;
+  function compiledProgram() {
+    if (!compiled) {
+      const whole = () => fetch('testpat.wasm').then((response) => {
+        if (!response.ok) throw new Error(`testpat.wasm: ${response.status}`);
+        return response.arrayBuffer();
+      }).then((bytes) => WebAssembly.compile(bytes));
+      // Streaming needs the server to say application/wasm.
+      compiled = typeof WebAssembly.compileStreaming === 'function'
+        ? WebAssembly.compileStreaming(fetch('testpat.wasm')).catch(whole) : whole();
+    }
+    return compiled;
+  }
+
+  function connect(port, givenCanvas, animates = true) {
     let canvas = givenCanvas;
     let context = null;
     let settings = null;      // what the page said at the start
@@ -205,15 +221,21 @@
       resetStats();
       runStartScreen = settings.startScreen;
       settings.startScreen = '';  // a fresh start after the end is at the menu
+      const failed = (error) => {
+        port.postMessage({ type: 'failed', message: String(error) });
+        console.error(error);
+      };
       module = {
         page,
         print: (line) => console.log(line),
         printErr: (line) => console.error(line),
+        instantiateWasm(imports, receive) {
+          compiledProgram().then((code) => WebAssembly.instantiate(code, imports)
+            .then((instance) => receive(instance, code))).catch(failed);
+          return {};
+        },
       };
-      createTestpat(module).catch((error) => {
-        port.postMessage({ type: 'failed', message: String(error) });
-        console.error(error);
-      });
+      createTestpat(module).catch(failed);
     }
 
     // The host's handlers, called directly: they return at once, also while
@@ -252,6 +274,9 @@
 
     port.onmessage = ({ data }) => {
       switch (data.type) {
+        case 'hello':
+          port.postMessage({ type: 'ready', animates });
+          break;
         case 'start':
           settings = data;
           if (data.canvas) canvas = data.canvas;
@@ -297,13 +322,14 @@
   }
 
   if (inWorker) {
-    importScripts('testpat.js');
     // A canvas can be animated here only with both of these.
     const animates = typeof requestAnimationFrame === 'function' &&
       typeof OffscreenCanvasRenderingContext2D === 'function';
-    connect(self, null);
-    self.postMessage({ type: 'ready', animates });
+    if (animates) compiledProgram();  // while the rest loads
+    importScripts('testpat.js');
+    connect(self, null, animates);
   } else {
+    compiledProgram();
     window.testpatScreen = { connect };
   }
 })();

@@ -64,10 +64,11 @@ async function startSite() {
 // A fresh page of testpat at its menu, in a window of its own (a tab
 // behind another is hidden, and gets no animation frames). `query` is the
 // address's query and fragment (e.g. "?scale=1", "#dots"); `touch` makes it
-// a phone or tablet's page, touched and not clicked (Chromium only). Close
-// it with closeTestpat.
+// a phone or tablet's page, touched and not clicked (Chromium only);
+// `before` runs in the page before any of its own scripts. Close it with
+// closeTestpat.
 async function openTestpat(browser, url,
-  { width = 800, height = 600, scale = 1, query = '', touch = false } = {}) {
+  { width = 800, height = 600, scale = 1, query = '', touch = false, before = null } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
@@ -82,6 +83,7 @@ async function openTestpat(browser, url,
       { name: 'pointer', value: 'coarse' }, { name: 'any-pointer', value: 'coarse' },
       { name: 'hover', value: 'none' }, { name: 'any-hover', value: 'none' }] });
   }
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url + query);
   // Firefox opens a page as a tab of one window: the one in front is shown.
   if (inFirefox) await page.bringToFront();
