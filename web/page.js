@@ -10,6 +10,7 @@
 
 (() => {
   const stage = document.getElementById('stage');
+  const area = document.getElementById('area');
   const canvas = document.getElementById('screen');
   const note = document.getElementById('note');
 
@@ -40,9 +41,12 @@
   // start after the end is at the menu (the screen sees to that).
   const startScreen = decodeURIComponent(location.hash.slice(1));
   let startProblem = '';
-  // The canvas's backing store as asked for: the canvas itself may be the
-  // worker's by now.
-  const size = { width: 0, height: 0 };
+  // The screen's area in device pixels, as the page last said: the program
+  // places the picture in it, and the canvas over the picture alone.
+  // Exact: whether the canvas can be put on any whole device pixel of it,
+  // so the screen may give the canvas the picture's area alone.
+  const size = { width: 0, height: 0, exact: false };
+  let place = null;  // where the screen last put the canvas
 
   // For the curious and the tests: what the host has done so far, as the
   // screen last reported it (no picture yet, until it has). The screen
@@ -70,45 +74,67 @@
       return stats;
     },
     get ended() { return ended; },
-    get canvasSize() { return { ...size }; },
+    get areaSize() { return { ...size }; },
     // The figures as the screen has them now, or after `frames` of its
     // animation frames (the wake-ups it asked for too), also kept in
     // `stats`.
     report: ({ frames = 0 } = {}) => askForReport(false, frames),
-    // The canvas's pixels (RGBA: width, height, rgba) and the figures of
-    // the same moment.
+    // The screen's pixels, the canvas where it is and black around it
+    // (RGBA: width, height, rgba), and the figures of the same moment.
     capture: () => askForReport(true),
   };
 
-  // The canvas's backing store in device pixels, so one canvas pixel is one
-  // pixel of the display.
-  function fitCanvas(width, height) {
-    if (width < 1 || height < 1 || (size.width === width && size.height === height)) return;
-    size.width = width;
-    size.height = height;
-    screen?.postMessage({ type: 'size', width, height });
+  // The area in device pixels, so one canvas pixel is one pixel of the
+  // display.
+  function fitArea(width, height, exact) {
+    if (width < 1 || height < 1 ||
+        (size.width === width && size.height === height && size.exact === exact)) return;
+    Object.assign(size, { width, height, exact });
+    placeCanvas();
+    screen?.postMessage({ type: 'size', width, height, exact });
+  }
+  // A device pixel is a whole number of layout's steps (1/64 CSS pixel)
+  // only where the ratio is a power of two; elsewhere a canvas placed in
+  // CSS pixels may land a device pixel off, so it covers the whole area.
+  function placesExactly(box) {
+    const ratio = devicePixelRatio;
+    return Number.isInteger(Math.log2(ratio)) && Number.isInteger(box.left * ratio) &&
+      Number.isInteger(box.top * ratio);
+  }
+  // The canvas over the picture, in CSS pixels of the area's scale: on the
+  // device pixels the screen said, the area's top left being on one.
+  function placeCanvas() {
+    if (!place || size.width < 1 || size.height < 1) return;
+    const box = area.getBoundingClientRect();
+    const across = box.width / size.width;
+    const down = box.height / size.height;
+    Object.assign(canvas.style, {
+      left: `${place.x * across}px`, top: `${place.y * down}px`,
+      width: `${place.width * across}px`, height: `${place.height * down}px`,
+    });
   }
   // The layout's size times the device pixel ratio; the exact device
   // pixels where the browser reports them and they agree (an emulated
   // ratio, as in DevTools, is not in them).
   function fitToLayout(devicePixels) {
-    const box = canvas.getBoundingClientRect();
+    const box = area.getBoundingClientRect();
     const width = Math.round(box.width * devicePixelRatio);
     const height = Math.round(box.height * devicePixelRatio);
+    const exact = placesExactly(box);
     if (devicePixels && Math.abs(devicePixels.inlineSize - width) <= 1 &&
         Math.abs(devicePixels.blockSize - height) <= 1) {
-      fitCanvas(devicePixels.inlineSize, devicePixels.blockSize);
+      fitArea(devicePixels.inlineSize, devicePixels.blockSize, exact);
     } else {
-      fitCanvas(width, height);
+      fitArea(width, height, exact);
     }
   }
   const sizes = new ResizeObserver(([entry]) => {
     fitToLayout(entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0]);
   });
   try {
-    sizes.observe(canvas, { box: 'device-pixel-content-box' });
+    sizes.observe(area, { box: 'device-pixel-content-box' });
   } catch (error) {
-    sizes.observe(canvas);
+    sizes.observe(area);
   }
   // A new device pixel ratio (another monitor, the browser's zoom).
   function followRatio() {
@@ -166,6 +192,10 @@
         break;
       case 'detached':
         running = false;
+        break;
+      case 'place':
+        place = data;
+        placeCanvas();
         break;
       case 'unknownStartScreen':
         startProblem = ` (No screen is called \u201c${data.name}\u201d; there are ${data.names}.)`;
@@ -251,7 +281,7 @@
     keyTable = await table;
     const offscreen = worker ? canvas.transferControlToOffscreen() : undefined;
     fitToLayout();
-    port.postMessage({ type: 'start', canvas: offscreen, width: size.width, height: size.height,
+    port.postMessage({ type: 'start', canvas: offscreen, ...size,
       presentation: presentations[params.get('scale')] ?? presentations.fill, startScreen,
       hidden: document.hidden, timeOrigin: performance.timeOrigin },
     offscreen ? [offscreen] : []);
@@ -403,17 +433,17 @@
   // canvas, full screen, and a fresh start after the end.
   window.testpatPage = {
     stage,
-    canvas,
+    area,
     get running() { return running && !ended; },
     get ended() { return ended; },
     type(word) {
       if (!running || ended) return;
       screen.postMessage({ type: 'word', word });
     },
-    // A tap at (x, y) in the canvas's CSS pixels.
+    // A tap at (x, y) in the area's CSS pixels.
     tap(x, y) {
       if (!running || ended) return;
-      const box = canvas.getBoundingClientRect();
+      const box = area.getBoundingClientRect();
       screen.postMessage({ type: 'tap', x: Math.floor(x * size.width / box.width),
         y: Math.floor(y * size.height / box.height) });
     },

@@ -51,6 +51,11 @@
   function connect(port, givenCanvas, animates = true) {
     let canvas = givenCanvas;
     let context = null;
+    // The screen's area on the page in device pixels, whether the page can
+    // put the canvas on any whole device pixel of it, and where the canvas
+    // is: over the picture alone where it can, else over the whole area.
+    const area = { width: 0, height: 0, exact: false };
+    let canvasAt = { x: 0, y: 0, width: 0, height: 0 };
     let settings = null;      // what the page said at the start
     let hidden = false;
     let redraw = true;
@@ -88,7 +93,8 @@
 
     // The object the module calls (page.cpp).
     const page = {
-      get canvas() { return canvas; },
+      width() { return area.width; },
+      height() { return area.height; },
       get presentation() { return settings.presentation; },
       get startScreen() { return runStartScreen; },
       hidden() { return hidden; },
@@ -110,33 +116,22 @@
         return wanted;
       },
 
-      // The picture comes scaled to its place, in the module's memory at
-      // `address`: the canvas takes the parts that changed (x, y, width and
-      // height, four by four in `regions`) pixel for pixel.
+      // The picture comes scaled to its place (x, y, width, height) on the
+      // screen, in the module's memory at `address`: the canvas takes the
+      // parts that changed (x, y, width and height within the picture,
+      // four by four in `regions`) pixel for pixel, or all of it where the
+      // canvas has moved. Around it the screen is black.
       draw(heap, address, x, y, width, height, regions) {
-        const place = [x, y, width, height].join();
-        if (place !== lastPlace) {
+        if (width > 0 && height > 0) {
+          drawPicture(heap, address, x, y, width, height, regions);
+        } else if (lastPlace !== 'none') {
+          // No picture fits: a black screen.
           context.fillStyle = '#000';
           context.fillRect(0, 0, canvas.width, canvas.height);
-          lastPlace = place;
-        }
-        if (width > 0 && height > 0 && regions.length > 0) {
-          // One view of the picture for as long as it stays where it is.
-          if (!picture || picture.data.buffer !== heap.buffer || picture.address !== address ||
-              picture.width !== width || picture.height !== height) {
-            picture = new ImageData(new Uint8ClampedArray(heap.buffer, address, width * height * 4),
-              width, height);
-            picture.address = address;
-          }
-          for (let i = 0; i + 3 < regions.length; i += 4) {
-            if (regions[i + 2] > 0 && regions[i + 3] > 0) {
-              context.putImageData(picture, x, y, regions[i], regions[i + 1], regions[i + 2],
-                regions[i + 3]);
-            }
-          }
+          lastPlace = 'none';
         }
         stats.pictures++;
-        stats.drawnOn = `${canvas.width}x${canvas.height}`;
+        stats.drawnOn = `${area.width}x${area.height}`;
         if (stats.firstPicture === null) {
           stats.firstPicture = performance.timeOrigin + performance.now() - settings.timeOrigin;
         }
@@ -211,6 +206,47 @@
       },
     };
 
+    function drawPicture(heap, address, x, y, width, height, regions) {
+      // One view of the picture for as long as it stays where it is.
+      if (!picture || picture.data.buffer !== heap.buffer || picture.address !== address ||
+          picture.width !== width || picture.height !== height) {
+        picture = new ImageData(new Uint8ClampedArray(heap.buffer, address, width * height * 4),
+          width, height);
+        picture.address = address;
+      }
+      const place = [x, y, width, height].join();
+      const wanted = area.exact ? { x, y, width, height }
+        : { x: 0, y: 0, width: area.width, height: area.height };
+      let whole = false;
+      if (Object.keys(wanted).some((key) => wanted[key] !== canvasAt[key])) {
+        // A canvas of another size starts black.
+        canvasAt = wanted;
+        canvas.width = wanted.width;
+        canvas.height = wanted.height;
+        port.postMessage({ type: 'place', ...canvasAt, whole: !area.exact });
+        whole = true;
+      } else if (place !== lastPlace) {
+        whole = true;
+      }
+      if (whole) {
+        context.fillStyle = '#000';
+        context.fillRect(0, 0, canvas.width, canvas.height);
+      }
+      lastPlace = place;
+      const left = x - canvasAt.x;
+      const top = y - canvasAt.y;
+      if (whole) {
+        context.putImageData(picture, left, top);
+      } else {
+        for (let i = 0; i + 3 < regions.length; i += 4) {
+          if (regions[i + 2] > 0 && regions[i + 3] > 0) {
+            context.putImageData(picture, left, top, regions[i], regions[i + 1], regions[i + 2],
+              regions[i + 3]);
+          }
+        }
+      }
+    }
+
     function run() {
       startAgainWanted = false;
       host = 0;
@@ -246,10 +282,9 @@
       if (module._testpat_key_down(host, keyCode.buffer, shifts, repeat ? 1 : 0) !== 0) wake();
     }
 
-    function resize(width, height) {
-      if (canvas.width === width && canvas.height === height) return;
-      canvas.width = width;
-      canvas.height = height;
+    function resize(width, height, exact) {
+      if (area.width === width && area.height === height && area.exact === exact) return;
+      Object.assign(area, { width, height, exact });
       redraw = true;
       lastPlace = '';
       wake();
@@ -260,16 +295,28 @@
       else requestAnimationFrame(() => afterFrames(frames - 1, then));
     }
 
-    // The figures as they are now, with the canvas's pixels if asked.
+    // The figures as they are now, with the screen's pixels if asked: the
+    // canvas where it is, black around it.
     function report(id, pixels) {
       const answer = { type: 'report', id, stats: { ...stats, ...wakeUps } };
       if (!pixels) {
         port.postMessage(answer);
         return;
       }
-      const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
-      port.postMessage({ ...answer, width: canvas.width, height: canvas.height, rgba: data.buffer },
-        [data.buffer]);
+      const { width, height } = area;
+      const rgba = new Uint8ClampedArray(width * height * 4);
+      for (let i = 3; i < rgba.length; i += 4) rgba[i] = 255;
+      const { x, y, width: w, height: h } = canvasAt;
+      if (w > 0 && h > 0) {
+        const { data } = context.getImageData(0, 0, w, h);
+        const left = Math.max(x, 0);
+        const right = Math.min(x + w, width);
+        for (let row = Math.max(y, 0); row < Math.min(y + h, height) && left < right; ++row) {
+          const from = ((row - y) * w + left - x) * 4;
+          rgba.set(data.subarray(from, from + (right - left) * 4), (row * width + left) * 4);
+        }
+      }
+      port.postMessage({ ...answer, width, height, rgba: rgba.buffer }, [rgba.buffer]);
     }
 
     port.onmessage = ({ data }) => {
@@ -282,11 +329,11 @@
           if (data.canvas) canvas = data.canvas;
           hidden = data.hidden;
           context = canvas.getContext('2d', { alpha: false });
-          resize(data.width, data.height);
+          resize(data.width, data.height, data.exact);
           run();
           break;
         case 'size':
-          resize(data.width, data.height);
+          resize(data.width, data.height, data.exact);
           break;
         case 'visibility':
           hidden = data.hidden;

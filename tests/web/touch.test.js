@@ -38,8 +38,8 @@ async function withTouch(viewport, query, body) {
 // places it (fill, or one pixel to a pixel with ?scale=1).
 function cellPoint(page, column, row) {
   return page.evaluate((column, row) => {
-    const box = document.getElementById('screen').getBoundingClientRect();
-    const { width: w, height: h } = testpat.canvasSize;
+    const box = document.getElementById('area').getBoundingClientRect();
+    const { width: w, height: h } = testpat.areaSize;
     const ownSize = new URLSearchParams(location.search).get('scale') === '1';
     const dw = ownSize ? 720 : Math.min(w, Math.floor(h * 4 / 3));
     const dh = ownSize ? 400 : Math.min(h, Math.floor(w * 3 / 4));
@@ -147,7 +147,7 @@ test('the bar comes with a touch, goes by itself and never moves the picture', (
         box.top + box.height / 2);
       return { bar: !document.getElementById('controls').hidden, onCentre: centre.id,
         box: [box.left, box.top, box.width, box.height].join(),
-        size: `${testpat.canvasSize.width}x${testpat.canvasSize.height}`,
+        size: `${testpat.areaSize.width}x${testpat.areaSize.height}`,
         pictures: (await testpat.report()).pictures };
     });
     const before = await look();
