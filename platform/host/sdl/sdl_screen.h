@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/host.h"
 #include "host/options/host_options.h"
@@ -63,6 +64,15 @@ class SdlScreen {
     // The window was mapped or exposed: full screen where no window manager
     // runs, it takes the keyboard focus itself (x11_focus.h).
     void take_focus_if_unmanaged();
+
+    // Where the window system's connection has broken, what broke (SDL
+    // reports it as a quit); nullopt while it holds.
+    std::optional<std::string> connection_broken() const;
+
+    // Full screen without the keyboard focus, the window asks the
+    // compositor for it (on Wayland through xdg_activation_v1, where the
+    // compositor offers it; it may refuse, or only mark the window urgent).
+    void ask_for_focus();
 
     // Whether `event` says the window was destroyed from outside.
     bool destroyed_by(const SDL_Event& event) { return guard_ && guard_->destroyed_by(event); }
