@@ -51,7 +51,7 @@ class CommandLine : public ::testing::Test {
     std::string dir_;
 };
 
-const char* const kUsage = " [--window] [--display N] [--scale MODE] [--vga-modes] [--help]\n";
+const char* const kUsage = " [OPTION]...  (--help lists them)\n";
 
 TEST_F(CommandLine, RefusalsAreOneLineAndTheUsageWithStatusTwo) {
     const struct {

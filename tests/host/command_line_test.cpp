@@ -20,6 +20,7 @@ void expect_options(const HostOptions& got, const HostOptions& expected) {
     EXPECT_EQ(got.display, expected.display);
     EXPECT_EQ(got.presentation, expected.presentation);
     EXPECT_EQ(got.vga_modes, expected.vga_modes);
+    EXPECT_EQ(got.video_driver, expected.video_driver);
 }
 
 std::string listed(const Arguments& arguments) {
@@ -50,6 +51,9 @@ TEST(CommandLine, ValuesBecomeTheHostOptions) {
         {{"--window", "--display", "2", "--scale", "integer", "--vga-modes"},
          {true, 1, Presentation::Integer, true}},
         {{"--vga-modes", "--scale=stretch", "--window"}, {true, 0, Presentation::Stretch, true}},
+        {{"--video-driver", "x11"}, {.video_driver = "x11"}},
+        {{"--video-driver=wayland"}, {.video_driver = "wayland"}},
+        {{"--video-driver", "x11", "--video-driver", "wayland"}, {.video_driver = "wayland"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(listed(c.arguments));
@@ -119,6 +123,10 @@ TEST(CommandLine, WhatIsWrongIsRefusedInOneLineNamingIt) {
         {{"--window", "--bogus", "--help"}, "unknown option '--bogus'"},
         {{"--bogus", "--other"}, "unknown option '--bogus'"},
         {{"--display", "1", "extra"}, "unexpected argument 'extra'"},
+        {{"--video-driver"}, "'--video-driver' needs x11 or wayland"},
+        {{"--video-driver", "X11"}, "'--video-driver X11': not x11 or wayland"},
+        {{"--video-driver=dummy"}, "'--video-driver=dummy': not x11 or wayland"},
+        {{"--video-driver="}, "'--video-driver=': not x11 or wayland"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(listed(c.arguments));
@@ -149,9 +157,10 @@ TEST(CommandLine, HelpNamesEveryOptionAndKeyInEightyColumns) {
     EXPECT_TRUE(usage_line("testpat16").starts_with("usage: testpat16 "));
     for (const std::string& line : lines)
         EXPECT_LE(line.size(), 80u) << line;
-    for (const char* named : {"--window", "--display N", "--scale MODE", "fill", "integer",
-                              "stretch", "--vga-modes", "--help", "-h", "--version", "Alt+Enter",
-                              "Alt+Shift+Enter", "F1", "Esc", "PgUp", "Ctrl+PgUp"})
+    for (const char* named :
+         {"--window", "--display N", "--scale MODE", "fill", "integer", "stretch", "--vga-modes",
+          "--video-driver NAME", "x11", "wayland", "--help", "-h", "--version", "Alt+Enter",
+          "Alt+Shift+Enter", "F1", "Esc", "PgUp", "Ctrl+PgUp"})
         EXPECT_NE(help.find(named), std::string::npos) << named;
     EXPECT_EQ(help.back(), '\n');
 }

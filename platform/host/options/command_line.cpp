@@ -53,7 +53,8 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
-        const bool takes_value = name == "--display" || name == "--scale";
+        const bool takes_value =
+            name == "--display" || name == "--scale" || name == "--video-driver";
         if (!takes_value && argument.value) return refuse(quoted(name) + " takes no value");
         std::optional<std::string_view> value = argument.value;
         if (takes_value && !value && i + 1 < arguments.size()) value = arguments[++i];
@@ -80,6 +81,11 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             const std::optional<Presentation> presentation = presentation_named(*value);
             if (!presentation) return refuse(quoted(typed) + ": not fill, integer or stretch");
             line.options.presentation = *presentation;
+        } else if (name == "--video-driver") {
+            if (!value) return refuse("'--video-driver' needs x11 or wayland");
+            if (*value != "x11" && *value != "wayland")
+                return refuse(quoted(typed) + ": not x11 or wayland");
+            line.options.video_driver = std::string(*value);
         } else if (name.starts_with("-")) {
             return refuse("unknown option " + quoted(name));
         } else {
@@ -95,8 +101,8 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
 }
 
 std::string usage_line(std::string_view program) {
-    return "usage: " + std::string(program) +
-           " [--window] [--display N] [--scale MODE] [--vga-modes] [--help]";
+    // The options no longer fit one line: --help lists them.
+    return "usage: " + std::string(program) + " [OPTION]...  (--help lists them)";
 }
 
 std::string help_text(std::string_view program) {
@@ -114,6 +120,9 @@ std::string help_text(std::string_view program) {
            "  --vga-modes      switch the display to each mode's own VGA signal while it\n"
            "                   is shown (720x400 and 640x350 at 70 Hz, 640x480 at 60 Hz);\n"
            "                   the desktop's mode comes back when testpat ends\n"
+           "  --video-driver NAME\n"
+           "                   show it through x11 or wayland (by default Wayland where\n"
+           "                   WAYLAND_DISPLAY names a compositor, else X11)\n"
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"

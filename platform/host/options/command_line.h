@@ -5,6 +5,7 @@
 //   --display N          start on display N, counted from 1
 //   --scale MODE         fill, integer or stretch
 //   --vga-modes          give the display each mode's own VGA signal
+//   --video-driver NAME  x11 or wayland, instead of the host's choice
 //   --help, -h           usage and the keys, then exit
 //   --version            the version, then exit
 //

@@ -1,6 +1,8 @@
 // What the user asked of the host on the command line.
 #pragma once
 
+#include <string>
+
 #include "host/presentation.h"
 
 namespace platform::host {
@@ -11,6 +13,9 @@ struct HostOptions {
     Presentation presentation = Presentation::Fill;
     // Switch the display to each mode's own VGA signal while it is shown.
     bool vga_modes = false;
+    // The window system to show it through ("x11", "wayland"); empty: the
+    // host chooses.
+    std::string video_driver = {};
 };
 
 }  // namespace platform::host
