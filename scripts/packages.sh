@@ -2,9 +2,10 @@
 # ones (as root) or says which apt-get line to run (otherwise). Sourced by
 # the run and test scripts.
 
-# To build and run testpat.
+# To build and run testpat (libdecor's plugin draws the window's
+# decorations on GNOME, which draws none for its clients).
 TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxrandr-dev libwayland-dev libpng-dev
-    console-setup-linux hershey-fonts-data)
+    console-setup-linux hershey-fonts-data libdecor-0-plugin-1-cairo)
 # To build the page (scripts/web): Debian's emscripten, and node to run it.
 TESTPAT_WEB_PACKAGES=(cmake make console-setup-linux hershey-fonts-data emscripten)
 # To build and run the whole test suite, end-to-end and browser tests
@@ -14,7 +15,7 @@ TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev li
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils lintian librsvg2-bin
     appstream desktop-file-utils emscripten chromium openbox strace libxtst-dev sway grim weston
-    libxkbcommon-dev)
+    libxkbcommon-dev kwin-wayland libkf5screen-bin qtwayland5 gnome-shell mutter dbus)
 
 testpat_ensure_packages() {
     local missing=()
