@@ -230,8 +230,11 @@ std::string Bus::key(const std::string& chord) {
     return problem;
 }
 
+// gnome-shell opens the overview once its start is over: it is waited for
+// (as long as it may take), then closed.
 std::string Bus::gnome_no_overview() {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto start = std::chrono::steady_clock::now();
+    bool opened = false;
     for (;;) {
         std::string problem;
         GVariant* reply =
@@ -243,14 +246,18 @@ std::string Bus::gnome_no_overview() {
         const bool active = g_variant_get_boolean(value);
         g_variant_unref(value);
         g_variant_unref(reply);
-        if (!active) return "";
-        if (std::chrono::steady_clock::now() >= deadline) return "the overview stays open";
-        GVariant* set =
-            call("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
-                 g_variant_new("(ssv)", "org.gnome.Shell", "OverviewActive",
-                               g_variant_new_boolean(FALSE)),
-                 nullptr, problem);
-        if (set != nullptr) g_variant_unref(set);
+        opened = opened || active;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (!active && (opened || waited > 10s)) return "";
+        if (waited > 20s) return "the overview stays open";
+        if (active) {
+            GVariant* set = call("org.gnome.Shell", "/org/gnome/Shell",
+                                 "org.freedesktop.DBus.Properties", "Set",
+                                 g_variant_new("(ssv)", "org.gnome.Shell", "OverviewActive",
+                                               g_variant_new_boolean(FALSE)),
+                                 nullptr, problem);
+            if (set != nullptr) g_variant_unref(set);
+        }
         std::this_thread::sleep_for(50ms);
     }
 }
@@ -276,7 +283,7 @@ std::string Bus::gnome_scale(int monitor, int scale) {
         GVariant* entry = g_variant_get_child_value(monitors, i);
         const gchar* connector = nullptr;
         GVariant* modes = nullptr;
-        g_variant_get(entry, "((&sssss)@a(siiddada{sv})@a{sv})", &connector, nullptr, nullptr,
+        g_variant_get(entry, "((&ssss)@a(siiddada{sv})@a{sv})", &connector, nullptr, nullptr,
                       nullptr, &modes, nullptr);
         std::string mode_id;
         int width = 0;

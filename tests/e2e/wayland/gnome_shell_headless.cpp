@@ -51,6 +51,9 @@ GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
                                  std::to_string(o.width) + "x" + std::to_string(o.height)});
     }
     const std::string dir = home_.runtime_dir();
+    // The warning that there is no lock screen without GDM, a banner over
+    // everything for seconds, is shown once an account: this one has seen it.
+    home_.write_file(".local/share/gnome-shell/lock-warning-shown", "");
     std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir, "HOME=" + dir,
                                     "XDG_CACHE_HOME=" + dir, "PATH=/usr/bin:/bin"};
     session_bus_ = start_bus("session-bus", env);
@@ -70,10 +73,11 @@ GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
         try {
             desktop_bus_->gnome_no_overview();
             break;
-        } catch (const std::runtime_error&) {
+        } catch (const std::runtime_error& e) {
+            if (!shell_->running() || std::chrono::steady_clock::now() >= deadline)
+                throw std::runtime_error("gnome-shell did not come up (" + std::string(e.what()) +
+                                         "): " + read_file(log));
         }
-        if (!shell_->running() || std::chrono::steady_clock::now() >= deadline)
-            throw std::runtime_error("gnome-shell did not come up: " + read_file(log));
         std::this_thread::sleep_for(50ms);
     }
     desktop_bus_->gnome_keyboard();

@@ -5,6 +5,8 @@
 // scale changed to 2 while the picture is up, which stays exact at the
 // output's own pixels; and the compositor killed while a pattern animates,
 // which is a lost display: status 1 and one line.
+#include <algorithm>
+
 #include "eventually.h"
 #include "on_desktop.h"
 #include "on_sway.h"
@@ -84,9 +86,22 @@ TEST_P(OnEachDesktop, TwoOutputsStartedOnTheSecondAndTheNextDisplayKey) {
     EXPECT_EQ(stderr_text(), "");
 }
 
+// The widest run of pixels other than `background` along row `y` of `area`.
+int widest_run(const Screenshot& shot, int y, const Geometry& area, uint32_t background) {
+    int widest = 0;
+    int run = 0;
+    for (int x = area.x; x < area.x + area.width; ++x) {
+        run = shot.at(x, y) == background ? 0 : run + 1;
+        widest = std::max(widest, run);
+    }
+    return widest;
+}
+
 // At scale 2 the compositor would enlarge a picture drawn at the logical
 // size: testpat draws at the output's own pixels, so every line and dot is
-// where the placement rule puts it on the output.
+// where the placement rule puts it on the output, and a dot of the 640x480
+// mode is as wide as the rule makes it there (2 or 3 pixels on 1920x1080),
+// never the 2 or 4 of a picture laid out on 960x540 and doubled.
 TEST_P(OnEachDesktop, AnOutputScaledToTwoKeepsThePictureExact) {
     // GNOME offers scale 2 only where half the output is still 800x480.
     start_desktop({{1920, 1080, 60}});
@@ -96,6 +111,16 @@ TEST_P(OnEachDesktop, AnOutputScaledToTwoKeepsThePictureExact) {
     EXPECT_EQ(await(menu(0)), "") << "at scale 2";
     desktop->type(keys_to_open(5));
     EXPECT_EQ(await(crosshatch(2, 0)), "") << "at scale 2";
+    desktop->type({"Escape"});
+    ASSERT_EQ(await(menu(5)), "");
+    desktop->type(keys_to_open(6, 5));
+    EXPECT_EQ(await(dot_grid(15, 0)), "") << "at scale 2";
+    const Geometry area = picture_area_on(0);
+    // Through the second row of dots (source row 39), inside the frame.
+    const int y = area.y + (39 * area.height + area.height / 2) / 480;
+    const Geometry inside{area.x + area.width / 64, y, area.width - area.width / 32, 1};
+    EXPECT_LE(widest_run(screen, y, inside, kBlack), (area.width + 639) / 640)
+        << "dots of a picture enlarged";
     desktop->type({"Escape", "Escape"});
     expect_exit(*testpat, 0, "Esc Esc");
     EXPECT_EQ(stderr_text(), "");
