@@ -119,10 +119,14 @@ std::string help_text(std::string_view program) {
            "                     stretch  the whole display\n"
            "  --vga-modes      switch the display to each mode's own VGA signal while it\n"
            "                   is shown (720x400 and 640x350 at 70 Hz, 640x480 at 60 Hz);\n"
+<<<<<<< HEAD
            "                   the desktop's mode comes back when testpat ends\n"
            "  --video-driver NAME\n"
            "                   show it through x11 or wayland (by default Wayland where\n"
            "                   WAYLAND_DISPLAY names a compositor, else X11)\n"
+=======
+           "                   the display's own mode comes back when testpat ends\n"
+>>>>>>> main
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"

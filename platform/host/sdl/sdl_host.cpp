@@ -8,7 +8,7 @@ namespace {
 constexpr std::chrono::milliseconds kHiddenCheck{100};
 }  // namespace
 
-SdlHost::SdlHost(const HostOptions& options, vga_modes::DesktopWatcher* watcher)
+SdlHost::SdlHost(const HostOptions& options, watcher::GiveBackWatcher* watcher)
     : screen_(options, watcher), pacing_(screen_, loss_), input_(screen_, pacing_, loss_) {}
 
 TimePoint SdlHost::now() {

@@ -19,7 +19,7 @@ class SdlHost final : public Host {
   public:
     // Throws DisplayUnavailable when no display can be opened. `watcher`
     // gives the desktop's mode back after the VGA's (see SdlScreen).
-    explicit SdlHost(const HostOptions& options, vga_modes::DesktopWatcher* watcher = nullptr);
+    explicit SdlHost(const HostOptions& options, watcher::GiveBackWatcher* watcher = nullptr);
 
     TimePoint now() override;
     void sleep_until(TimePoint t) override;

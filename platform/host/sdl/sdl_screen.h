@@ -31,7 +31,7 @@ class SdlScreen {
     // they say. Throws DisplayUnavailable, also when there is no such
     // display. With the VGA's modes asked for, `watcher` (if any) gives the
     // desktop's mode back after the process has gone.
-    explicit SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher = nullptr);
+    explicit SdlScreen(const HostOptions& options, watcher::GiveBackWatcher* watcher = nullptr);
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;

@@ -3,7 +3,7 @@
 // screen's size, and the modes listed on outputs or made for the switch.
 //
 // It travels to the desktop watcher as one line of text, so the watcher
-// can put it back after testpat has gone (desktop_watcher.h).
+// can put it back after testpat has gone (watcher/give_back_watcher.h).
 #pragma once
 
 #include <optional>

@@ -40,7 +40,7 @@ void say_desktop_mode_kept(const std::string& why) {
     std::fprintf(stderr, "testpat: the display keeps the desktop's mode: %s\n", why.c_str());
 }
 
-std::unique_ptr<VgaModes> make_vga_modes(SDL_Window* window, DesktopWatcher* watcher) {
+std::unique_ptr<VgaModes> make_vga_modes(SDL_Window* window, watcher::GiveBackWatcher* watcher) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)

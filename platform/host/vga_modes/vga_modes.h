@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "host/vga_modes/desktop_watcher.h"
+#include "host/watcher/give_back_watcher.h"
 #include "vga/video_mode.h"
 
 namespace platform::host::vga_modes {
@@ -45,7 +45,7 @@ class VgaModes {
 
 // For `window`. `watcher`, if any, gives the desktop back after testpat
 // has gone; without one, it is given back in process.
-std::unique_ptr<VgaModes> make_vga_modes(SDL_Window* window, DesktopWatcher* watcher);
+std::unique_ptr<VgaModes> make_vga_modes(SDL_Window* window, watcher::GiveBackWatcher* watcher);
 
 // The one line said when the display keeps the desktop's mode.
 void say_desktop_mode_kept(const std::string& why);

@@ -19,7 +19,7 @@ Xid root_of(Display* display, Window window) {
 }  // namespace
 
 X11VgaModes::X11VgaModes(SDL_Window* window, Display* display, Xid x_window,
-                         DesktopWatcher* watcher)
+                         watcher::GiveBackWatcher* watcher)
     : window_(window),
       display_(display),
       watcher_(watcher),

@@ -19,7 +19,7 @@ class X11VgaModes final : public VgaModes {
   public:
     // `display` is SDL's connection; `x_window` the window's now (a new
     // renderer may give it another, which is asked for when needed).
-    X11VgaModes(SDL_Window* window, _XDisplay* display, Xid x_window, DesktopWatcher* watcher);
+    X11VgaModes(SDL_Window* window, _XDisplay* display, Xid x_window, watcher::GiveBackWatcher* watcher);
     // Hands what it holds to the watcher, or gives it back itself.
     ~X11VgaModes() override;
     X11VgaModes(const X11VgaModes&) = delete;
@@ -46,7 +46,7 @@ class X11VgaModes final : public VgaModes {
 
     SDL_Window* window_;
     _XDisplay* display_;
-    DesktopWatcher* watcher_;
+    watcher::GiveBackWatcher* watcher_;
     RandrSwitch randr_;
     std::optional<Shown> last_;
     std::optional<DesktopConfig> held_;

@@ -3,6 +3,7 @@
 // does while it waits.
 #include <thread>
 
+#include "support/byte_difference.h"
 #include "support/menu_page.h"
 #include "testpat_on_xvfb.h"
 
@@ -50,7 +51,7 @@ TEST_P(MenuAndHelp, RedirectedStandardOutputGetsTheExactBytes) {
     const std::string expected = "\033[s" + std::string(kTitle) + std::string(kNotice) +
                                  std::string(kNavigate) + std::string(kSelect) +
                                  std::string(kHelp) + "\033[u";
-    EXPECT_EQ(read_whole_file(path), expected);
+    EXPECT_PRED_FORMAT2(BytesEqual, expected, read_whole_file(path));
 }
 
 // At the menu the program sleeps until a key comes: two seconds of waiting

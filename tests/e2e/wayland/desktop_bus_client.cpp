@@ -1,6 +1,6 @@
 #include "desktop_bus_client.h"
 
-#include "sway_headless.h"
+#include "ppm_file.h"
 
 namespace testpat::e2e {
 

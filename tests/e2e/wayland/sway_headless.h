@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "desktop.h"
 #include "input_devices_client.h"
+#include "ppm_file.h"
 
 namespace testpat::e2e {
 
@@ -92,9 +93,6 @@ class FilteredCompositor {
     std::string socket_name_;
     std::unique_ptr<ChildProcess> filter_;
 };
-
-// A screenshot in binary PPM (what grim writes with -t ppm).
-Screenshot read_ppm(const std::string& path);
 
 // The first object of `json` that holds "pid": `pid`: the text from its
 // opening brace to its closing one, or empty. Enough for sway's trees.

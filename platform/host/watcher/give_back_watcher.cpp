@@ -1,4 +1,4 @@
-#include "host/vga_modes/desktop_watcher.h"
+#include "host/watcher/give_back_watcher.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <optional>
 
-namespace platform::host::vga_modes {
+namespace platform::host::watcher {
 
 namespace {
 
@@ -31,7 +31,7 @@ void keep_only(int end) {
 }
 
 // Messages, one a line: "hold <what to give back>", "release".
-[[noreturn]] void watch(DesktopWatcher::GiveBack give_back) {
+[[noreturn]] void watch(GiveBackWatcher::GiveBack give_back) {
     std::optional<std::string> held;
     std::string pending;
     char buffer[4096];
@@ -57,7 +57,7 @@ void keep_only(int end) {
 
 }  // namespace
 
-std::unique_ptr<DesktopWatcher> DesktopWatcher::start(GiveBack give_back) {
+std::unique_ptr<GiveBackWatcher> GiveBackWatcher::start(GiveBack give_back, Session session) {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
     // A signal meant for testpat's group or terminal is not the watcher's
@@ -72,7 +72,11 @@ std::unique_ptr<DesktopWatcher> DesktopWatcher::start(GiveBack give_back) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(ends[0]);
-        setsid();
+        if (session == Session::Own) {
+            setsid();
+        } else {
+            setpgid(0, 0);
+        }
         for (int number = 1; number < NSIG; ++number)
             if (sigismember(&not_the_watchers, number) == 1) std::signal(number, SIG_IGN);
         sigset_t none;
@@ -85,23 +89,26 @@ std::unique_ptr<DesktopWatcher> DesktopWatcher::start(GiveBack give_back) {
         keep_only(ends[1]);
         watch(give_back);
     }
+    // In the group of its own before anyone can look (both sides make it,
+    // whichever runs first).
+    if (pid > 0 && session == Session::Testpats) setpgid(pid, pid);
     pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     close(ends[1]);
     if (pid < 0) {
         close(ends[0]);
         return nullptr;
     }
-    return std::unique_ptr<DesktopWatcher>(new DesktopWatcher(pid, ends[0]));
+    return std::unique_ptr<GiveBackWatcher>(new GiveBackWatcher(pid, ends[0]));
 }
 
-DesktopWatcher::~DesktopWatcher() {
+GiveBackWatcher::~GiveBackWatcher() {
     close(socket_);
     // Reaped here if it has already finished; otherwise by whoever
     // inherits it when testpat ends.
     waitpid(pid_, nullptr, WNOHANG);
 }
 
-bool DesktopWatcher::send_line(const std::string& line) {
+bool GiveBackWatcher::send_line(const std::string& line) {
     const std::string message = line + "\n";
     size_t sent = 0;
     while (sent < message.size()) {
@@ -113,12 +120,12 @@ bool DesktopWatcher::send_line(const std::string& line) {
     return true;
 }
 
-bool DesktopWatcher::hold(const std::string& line) {
+bool GiveBackWatcher::hold(const std::string& line) {
     return line.find('\n') == std::string::npos && send_line("hold " + line);
 }
 
-bool DesktopWatcher::release() {
+bool GiveBackWatcher::release() {
     return send_line("release");
 }
 
-}  // namespace platform::host::vga_modes
+}  // namespace platform::host::watcher

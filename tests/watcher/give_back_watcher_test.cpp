@@ -1,7 +1,7 @@
 // The desktop watcher: what it gives back when testpat's end closes, and
 // that it keeps nothing of testpat's (terminal, session, descriptors) and
 // outlives signals meant for testpat.
-#include "host/vga_modes/desktop_watcher.h"
+#include "host/watcher/give_back_watcher.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using platform::host::vga_modes::DesktopWatcher;
+using platform::host::watcher::GiveBackWatcher;
 using namespace std::chrono_literals;
 
 // Where the watcher's give-back writes what it was given: set before the
@@ -77,7 +77,7 @@ TEST_F(Watcher, GivesBackTheLastLineHeldWhenTestpatsEndCloses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.messages.empty() ? "nothing" : c.messages.back().substr(0, 20));
         std::filesystem::remove(given_back_path);
-        auto watcher = DesktopWatcher::start(&write_given_back);
+        auto watcher = GiveBackWatcher::start(&write_given_back);
         ASSERT_TRUE(watcher);
         const pid_t pid = watcher->pid();
         for (const std::string& message : c.messages)
@@ -96,7 +96,7 @@ TEST_F(Watcher, GivesBackTheLastLineHeldWhenTestpatsEndCloses) {
 TEST_F(Watcher, KeepsNoDescriptorSessionOrFolderOfTestpats) {
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);
-    auto watcher = DesktopWatcher::start(&write_given_back);
+    auto watcher = GiveBackWatcher::start(&write_given_back);
     ASSERT_TRUE(watcher);
     const pid_t pid = watcher->pid();
     close(pipe_ends[1]);
@@ -127,7 +127,7 @@ TEST_F(Watcher, KeepsNoDescriptorSessionOrFolderOfTestpats) {
 // watcher's; SIGTERM sent to it ends it, and testpat then learns that
 // no one will give the desktop back.
 TEST_F(Watcher, OutlivesSignalsMeantForTestpatAndSaysWhenGone) {
-    auto watcher = DesktopWatcher::start(&write_given_back);
+    auto watcher = GiveBackWatcher::start(&write_given_back);
     ASSERT_TRUE(watcher);
     const pid_t pid = watcher->pid();
     ASSERT_TRUE(watcher->hold("held"));
