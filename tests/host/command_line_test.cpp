@@ -53,6 +53,7 @@ TEST(CommandLine, ValuesBecomeTheHostOptions) {
         {{"--vga-modes", "--scale=stretch", "--window"}, {true, 0, Presentation::Stretch, true}},
         {{"--video-driver", "x11"}, {.video_driver = "x11"}},
         {{"--video-driver=wayland"}, {.video_driver = "wayland"}},
+        {{"--video-driver", "console"}, {.video_driver = "console"}},
         {{"--video-driver", "x11", "--video-driver", "wayland"}, {.video_driver = "wayland"}},
     };
     for (const auto& c : cases) {
@@ -123,10 +124,11 @@ TEST(CommandLine, WhatIsWrongIsRefusedInOneLineNamingIt) {
         {{"--window", "--bogus", "--help"}, "unknown option '--bogus'"},
         {{"--bogus", "--other"}, "unknown option '--bogus'"},
         {{"--display", "1", "extra"}, "unexpected argument 'extra'"},
-        {{"--video-driver"}, "'--video-driver' needs x11 or wayland"},
-        {{"--video-driver", "X11"}, "'--video-driver X11': not x11 or wayland"},
-        {{"--video-driver=dummy"}, "'--video-driver=dummy': not x11 or wayland"},
-        {{"--video-driver="}, "'--video-driver=': not x11 or wayland"},
+        {{"--video-driver"}, "'--video-driver' needs x11, wayland or console"},
+        {{"--video-driver", "X11"}, "'--video-driver X11': not x11, wayland or console"},
+        {{"--video-driver=dummy"}, "'--video-driver=dummy': not x11, wayland or console"},
+        {{"--video-driver=kmsdrm"}, "'--video-driver=kmsdrm': not x11, wayland or console"},
+        {{"--video-driver="}, "'--video-driver=': not x11, wayland or console"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(listed(c.arguments));
@@ -157,10 +159,11 @@ TEST(CommandLine, HelpNamesEveryOptionAndKeyInEightyColumns) {
     EXPECT_TRUE(usage_line("testpat16").starts_with("usage: testpat16 "));
     for (const std::string& line : lines)
         EXPECT_LE(line.size(), 80u) << line;
-    for (const char* named :
-         {"--window", "--display N", "--scale MODE", "fill", "integer", "stretch", "--vga-modes",
-          "--video-driver NAME", "x11", "wayland", "--help", "-h", "--version", "Alt+Enter",
-          "Alt+Shift+Enter", "F1", "Esc", "PgUp", "Ctrl+PgUp"})
+    for (const char* named : {"--window", "--display N", "--scale MODE", "fill",
+                              "integer",  "stretch",     "--vga-modes",  "--video-driver NAME",
+                              "x11",      "wayland",     "console",      "--help",
+                              "-h",       "--version",   "Alt+Enter",    "Alt+Shift+Enter",
+                              "F1",       "Esc",         "PgUp",         "Ctrl+PgUp"})
         EXPECT_NE(help.find(named), std::string::npos) << named;
     EXPECT_EQ(help.back(), '\n');
 }

@@ -82,9 +82,9 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             if (!presentation) return refuse(quoted(typed) + ": not fill, integer or stretch");
             line.options.presentation = *presentation;
         } else if (name == "--video-driver") {
-            if (!value) return refuse("'--video-driver' needs x11 or wayland");
-            if (*value != "x11" && *value != "wayland")
-                return refuse(quoted(typed) + ": not x11 or wayland");
+            if (!value) return refuse("'--video-driver' needs x11, wayland or console");
+            if (*value != "x11" && *value != "wayland" && *value != "console")
+                return refuse(quoted(typed) + ": not x11, wayland or console");
             line.options.video_driver = std::string(*value);
         } else if (name.starts_with("-")) {
             return refuse("unknown option " + quoted(name));
@@ -119,14 +119,11 @@ std::string help_text(std::string_view program) {
            "                     stretch  the whole display\n"
            "  --vga-modes      switch the display to each mode's own VGA signal while it\n"
            "                   is shown (720x400 and 640x350 at 70 Hz, 640x480 at 60 Hz);\n"
-<<<<<<< HEAD
-           "                   the desktop's mode comes back when testpat ends\n"
-           "  --video-driver NAME\n"
-           "                   show it through x11 or wayland (by default Wayland where\n"
-           "                   WAYLAND_DISPLAY names a compositor, else X11)\n"
-=======
            "                   the display's own mode comes back when testpat ends\n"
->>>>>>> main
+           "  --video-driver NAME\n"
+           "                   show it through x11, wayland or the bare console\n"
+           "                   (console); by default Wayland where WAYLAND_DISPLAY\n"
+           "                   names a compositor, else X11, else the console\n"
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"

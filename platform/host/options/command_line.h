@@ -5,7 +5,8 @@
 //   --display N          start on display N, counted from 1
 //   --scale MODE         fill, integer or stretch
 //   --vga-modes          give the display each mode's own VGA signal
-//   --video-driver NAME  x11 or wayland, instead of the host's choice
+//   --video-driver NAME  x11, wayland or console, instead of the choice made
+//                        from the environment
 //   --help, -h           usage and the keys, then exit
 //   --version            the version, then exit
 //

@@ -13,8 +13,8 @@ struct HostOptions {
     Presentation presentation = Presentation::Fill;
     // Switch the display to each mode's own VGA signal while it is shown.
     bool vga_modes = false;
-    // The window system to show it through ("x11", "wayland"); empty: the
-    // host chooses.
+    // What to show it through ("x11", "wayland", "console" for the bare
+    // console); empty: chosen from the environment.
     std::string video_driver = {};
 };
 

@@ -9,14 +9,9 @@
 
 namespace platform::host::sdl {
 
-<<<<<<< HEAD
-SdlScreen::SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher)
+SdlScreen::SdlScreen(const HostOptions& options, watcher::GiveBackWatcher* watcher)
     : video_(options.video_driver),
       refresh_rate_(refresh_rate_of(options.display)),
-=======
-SdlScreen::SdlScreen(const HostOptions& options, watcher::GiveBackWatcher* watcher)
-    : refresh_rate_(refresh_rate_of(options.display)),
->>>>>>> main
       // For OpenGL from the start where the accelerated renderer will be used.
       window_(options, refresh_rate_ > 0),
       presentation_(options.presentation) {
