@@ -65,6 +65,12 @@ void WaylandCompositor::await_socket(ChildProcess& compositor, const std::string
     }
 }
 
+std::string scale_text(double scale) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", scale);
+    return text;
+}
+
 std::vector<std::string> desktop_names() {
     return {"sway", "kwin", "gnome-shell"};
 }

@@ -53,8 +53,9 @@ class WaylandDesktop : public WaylandCompositor {
     virtual Screenshot screenshot_of(int output) = 0;
     // Keys in xdotool's notation, each taken before the next.
     virtual void type(const std::vector<std::string>& keys) = 0;
-    // Output `output` shown at `scale` times its logical size.
-    virtual void set_scale(int output, int scale) = 0;
+    // Output `output` shown at `scale` times its logical size (GNOME takes
+    // whole numbers only).
+    virtual void set_scale(int output, double scale) = 0;
     // SIGKILL to the compositor, as a crash would end it.
     virtual void kill_compositor() = 0;
 
@@ -69,6 +70,9 @@ std::string desktop_missing(const std::string& name);
 // "grim, sway not installed" for the tools of `tools` whose path is empty;
 // empty where all are there.
 std::string not_installed(const std::vector<std::pair<const char*, std::string>>& tools);
+
+// "2", "1.25": a scale as compositors' tools take it.
+std::string scale_text(double scale);
 
 // The entries of `dir` whose names start with `prefix` and are sockets
 // one can connect to.

@@ -115,12 +115,14 @@ Screenshot GnomeShellHeadless::screenshot_of(int output) {
         home_.runtime_dir() + "/shot-" + std::to_string(shots_++ % 2) + ".ppm");
 }
 
-void GnomeShellHeadless::set_scale(int output, int scale) {
-    desktop_bus_->gnome_scale(output, scale);
+void GnomeShellHeadless::set_scale(int output, double scale) {
+    if (scale != static_cast<int>(scale))
+        throw std::runtime_error("gnome-shell takes whole scales only");
+    desktop_bus_->gnome_scale(output, static_cast<int>(scale));
     // Laid out again left to right.
     int x = 0;
     for (size_t i = 0; i < logical_.size(); ++i) {
-        const int s = static_cast<int>(i) == output ? scale : 1;
+        const int s = static_cast<int>(i) == output ? static_cast<int>(scale) : 1;
         logical_[i] = {x, 0, outputs_[i].width / s, outputs_[i].height / s};
         x += logical_[i].width;
     }

@@ -27,7 +27,7 @@ class GnomeShellHeadless final : public WaylandDesktop {
     std::string name() const override { return "gnome-shell"; }
     Screenshot screenshot_of(int output) override;
     void type(const std::vector<std::string>& keys) override { desktop_bus_->type(keys); }
-    void set_scale(int output, int scale) override;
+    void set_scale(int output, double scale) override;
     void kill_compositor() override;
 
   private:

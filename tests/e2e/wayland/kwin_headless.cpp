@@ -119,13 +119,13 @@ Screenshot KwinHeadless::screenshot_of(int output) {
         home_.runtime_dir() + "/shot-" + std::to_string(shots_++ % 2) + ".ppm");
 }
 
-void KwinHeadless::set_scale(int output, int scale) {
+void KwinHeadless::set_scale(int output, double scale) {
     std::vector<std::string> env = client_environment();
     env.push_back("QT_QPA_PLATFORM=wayland");
     // As kwin's account, whose bus it is.
     ChildProcess doctor(
         {{find_on_path("kscreen-doctor"),
-          "output.Virtual-" + std::to_string(output) + ".scale." + std::to_string(scale)},
+          "output.Virtual-" + std::to_string(output) + ".scale." + scale_text(scale)},
          env,
          "/dev/null",
          scratch_dir_ + "/kscreen-doctor.log",
@@ -136,8 +136,8 @@ void KwinHeadless::set_scale(int output, int scale) {
         throw std::runtime_error("kscreen-doctor did not set the scale");
     // kwin keeps the other outputs where they were.
     Geometry& g = logical_.at(output);
-    g.width = outputs_.at(output).width / scale;
-    g.height = outputs_.at(output).height / scale;
+    g.width = static_cast<int>(outputs_.at(output).width / scale + 0.5);
+    g.height = static_cast<int>(outputs_.at(output).height / scale + 0.5);
 }
 
 void KwinHeadless::kill_compositor() {

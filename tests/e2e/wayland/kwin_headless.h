@@ -31,7 +31,7 @@ class KwinHeadless final : public WaylandDesktop {
     std::string name() const override { return "kwin"; }
     Screenshot screenshot_of(int output) override;
     void type(const std::vector<std::string>& keys) override { input_->type(keys); }
-    void set_scale(int output, int scale) override;
+    void set_scale(int output, double scale) override;
     void kill_compositor() override;
 
   private:

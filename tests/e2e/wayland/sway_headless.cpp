@@ -93,8 +93,8 @@ SwayHeadless::SwayHeadless(const WaylandTools& tools, const std::vector<Output>&
     input_ = std::make_unique<InputDevices>(tool_environment(), scratch_dir + "/input.log");
 }
 
-void SwayHeadless::set_scale(int output, int scale) {
-    command("output " + output_name(output) + " scale " + std::to_string(scale));
+void SwayHeadless::set_scale(int output, double scale) {
+    command("output " + output_name(output) + " scale " + scale_text(scale));
 }
 
 void SwayHeadless::kill_compositor() {

@@ -52,7 +52,7 @@ class SwayHeadless final : public WaylandDesktop {
     std::string name() const override { return "sway"; }
     Screenshot screenshot_of(int output) override { return screenshot(output); }
     void type(const std::vector<std::string>& keys) override { input_->type(keys); }
-    void set_scale(int output, int scale) override;
+    void set_scale(int output, double scale) override;
     void kill_compositor() override;
 
   private:
