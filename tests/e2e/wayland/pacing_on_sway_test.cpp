@@ -5,6 +5,7 @@
 // (TESTPAT_TRACE), on outputs whose refresh periods are whole
 // milliseconds: the headless backend counts its frames in those.
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -118,6 +119,33 @@ TEST_P(OneOutputAt50Hz, OneNewFramePerRefreshAndTheModesClockAsleepWhileHidden) 
             EXPECT_EQ(await(lissajous(1, 2, 0)), "");
         }
     }
+    expect_exit(*testpat);
+}
+
+// A picture that does not change is not presented again: the crosshatch,
+// which polls the retrace every pass like Lissajous pattern 1, costs a
+// small part of what the animated figure costs in the same run (each
+// measured over the same span, after the host has settled).
+TEST_P(OneOutputAt50Hz, AStillPictureCostsATwentiethOfAnAnimatedOne) {
+    const auto testpat = start_lissajous();
+    ASSERT_FALSE(HasFailure());
+    const auto cpu_over_two_seconds = [&] {
+        std::this_thread::sleep_for(500ms);
+        const auto before = testpat->cpu_time();
+        std::this_thread::sleep_for(2s);
+        return testpat->cpu_time() - before;
+    };
+    const std::chrono::milliseconds animated = cpu_over_two_seconds();
+    sway->type({"Escape"});
+    ASSERT_EQ(await(menu(1)), "");
+    sway->type(keys_to_open(5, 1));
+    ASSERT_EQ(await(crosshatch(2, 0)), "");
+    const std::chrono::milliseconds still = cpu_over_two_seconds();
+    std::printf("processor time in 2 s: Lissajous 1 %lld ms, crosshatch %lld ms\n",
+                static_cast<long long>(animated.count()), static_cast<long long>(still.count()));
+    EXPECT_GT(animated, 20ms) << "the animated figure cost nothing: nothing was measured";
+    EXPECT_LE(still * 20, animated)
+        << "the crosshatch " << still.count() << " ms, Lissajous 1 " << animated.count() << " ms";
     expect_exit(*testpat);
 }
 
