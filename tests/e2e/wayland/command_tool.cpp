@@ -56,15 +56,20 @@ CommandTool::CommandTool(ChildProcess::Options options, const std::string& what)
 
 CommandTool::~CommandTool() {
     // The end of its input ends the tool; it is killed if it does not go.
-    close(socket_);
+    if (socket_ >= 0) close(socket_);
     tool_->wait_for(2s);
 }
 
 void CommandTool::send(const std::string& command, std::chrono::milliseconds timeout) {
     const std::string line = command + "\n";
-    if (write(socket_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    if (socket_ < 0 ||
+        write(socket_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         throw std::runtime_error("the tool for \"" + command + "\" is gone");
     const std::string answer = read_line(socket_, timeout);
+    if (answer.empty()) {
+        close(socket_);
+        socket_ = -1;
+    }
     if (answer != "ok")
         throw std::runtime_error(command + ": " + (answer.empty() ? "no answer" : answer));
 }

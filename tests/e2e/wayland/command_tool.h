@@ -23,8 +23,10 @@ class CommandTool {
     CommandTool& operator=(const CommandTool&) = delete;
 
     // Throws std::runtime_error with the tool's answer when it is not "ok".
+    // A tool that does not answer within `timeout` is let go: its answer
+    // would be taken for the next command's.
     void send(const std::string& command,
-              std::chrono::milliseconds timeout = std::chrono::seconds{10});
+              std::chrono::milliseconds timeout = std::chrono::seconds{30});
 
   private:
     int socket_ = -1;

@@ -45,7 +45,9 @@ using testpat::e2e::UsKeyboard;
 using namespace std::chrono_literals;
 
 constexpr int kCommands = 3;
-constexpr int kCallTimeoutMs = 10000;
+// A deadline for a compositor that does not answer at all: a busy one may
+// take seconds.
+constexpr int kCallTimeoutMs = 25000;
 
 struct Picture {
     int width = 0;

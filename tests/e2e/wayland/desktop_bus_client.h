@@ -20,8 +20,8 @@ class DesktopBus {
     // `area` of the layout at the outputs' own pixels, through `file`, a
     // path the compositor's account can write. `kind` is "kwin" or "gnome".
     Screenshot screenshot(const std::string& kind, const Geometry& area, const std::string& file);
-    void gnome_keyboard() { tool_.send("gnome-keyboard"); }
-    void gnome_no_overview() { tool_.send("gnome-no-overview", std::chrono::seconds{25}); }
+    void gnome_keyboard() { tool_.send("gnome-keyboard", std::chrono::seconds{30}); }
+    void gnome_no_overview() { tool_.send("gnome-no-overview", std::chrono::seconds{60}); }
     void gnome_scale(int monitor, int scale) {
         tool_.send("gnome-scale " + std::to_string(monitor) + " " + std::to_string(scale));
     }

@@ -68,7 +68,9 @@ GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
     await_socket(*shell_, log);
     desktop_bus_ = std::make_unique<DesktopBus>(session, scratch_dir + "/gnome-desktop-bus.log",
                                                 home_.account());
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    // The shell's start is long on a busy machine: the deadline is for one
+    // that never comes up.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     for (;;) {
         try {
             desktop_bus_->gnome_no_overview();

@@ -54,9 +54,10 @@ void TestpatOnDesktop::start_desktop(const std::vector<Output>& outputs) {
 std::unique_ptr<ChildProcess> TestpatOnDesktop::start(const Run& run) {
     std::vector<std::string> env = desktop->environment();
     // What the system's GL driver keeps when SDL unloads it is no leak of
-    // testpat's (see on_sway.h); one rendering thread, for the tests
-    // beside.
-    env.insert(env.end(), {"ASAN_OPTIONS=detect_leaks=0", "LP_NUM_THREADS=1"});
+    // testpat's (see on_sway.h).
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    if (run.shares_the_processors) env.push_back("LP_NUM_THREADS=1");
+    env.insert(env.end(), run.environment.begin(), run.environment.end());
     std::vector<std::string> argv = {run.binary};
     argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
     return std::make_unique<ChildProcess>(

@@ -40,6 +40,12 @@ class TestpatOnDesktop : public ::testing::TestWithParam<std::string> {
         std::string binary = TESTPAT_BINARY;
         std::vector<std::string> arguments = {};
         std::string stdout_path = "/dev/null";
+        std::vector<std::string> environment = {};
+        // Mesa's software renderer starts a thread per processor in every
+        // process; one does, leaving the processors to the tests running
+        // beside. Timed tests, which run alone, draw as fast as the machine
+        // lets them.
+        bool shares_the_processors = true;
     };
     // testpat as `run` says, with the desktop's environment; its standard
     // error goes to stderr_text().
