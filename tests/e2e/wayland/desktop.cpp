@@ -65,6 +65,23 @@ void WaylandCompositor::await_socket(ChildProcess& compositor, const std::string
     }
 }
 
+void WaylandDesktop::await_outputs(ChildProcess& compositor, const std::string& log,
+                                   std::chrono::steady_clock::time_point deadline) {
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        for (;;) {
+            try {
+                const Screenshot shot = screenshot_of(static_cast<int>(i));
+                if (shot.width == outputs_[i].width && shot.height == outputs_[i].height) break;
+            } catch (const std::runtime_error&) {
+            }
+            if (!compositor.running() || std::chrono::steady_clock::now() >= deadline)
+                throw std::runtime_error(name() + " did not set up output " +
+                                         std::to_string(i + 1) + ": " + read_file(log));
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+}
+
 std::string scale_text(double scale) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", scale);

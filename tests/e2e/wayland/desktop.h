@@ -6,6 +6,7 @@
 // headless, as an unprivileged account where the tests run as root.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,12 @@ class WaylandDesktop : public WaylandCompositor {
     virtual void kill_compositor() = 0;
 
   protected:
+    // Until every output's screenshot comes at its own size; throws,
+    // naming `log`'s text, when `compositor` ends first or `deadline`
+    // passes.
+    void await_outputs(ChildProcess& compositor, const std::string& log,
+                       std::chrono::steady_clock::time_point deadline);
+
     std::vector<Geometry> outputs_;
 };
 

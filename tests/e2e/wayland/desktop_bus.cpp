@@ -37,14 +37,16 @@
 #include <vector>
 
 #include "key_chords.h"
+#include "tool_commands.h"
 
 namespace {
 
+using testpat::e2e::answer;
 using testpat::e2e::KeyEvent;
+using testpat::e2e::read_command;
 using testpat::e2e::UsKeyboard;
 using namespace std::chrono_literals;
 
-constexpr int kCommands = 3;
 // A deadline for a compositor that does not answer at all: a busy one may
 // take seconds.
 constexpr int kCallTimeoutMs = 25000;
@@ -327,28 +329,12 @@ std::string Bus::gnome_scale(int monitor, int scale) {
     return problem;
 }
 
-bool reply(const std::string& line) {
-    const std::string text = line + "\n";
-    return write(kCommands, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
-
-std::optional<std::string> read_line() {
-    std::string line;
-    char c = 0;
-    for (;;) {
-        const ssize_t got = read(kCommands, &c, 1);
-        if (got <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
-        if (c == '\n') return line;
-        line += c;
-    }
-}
-
 }  // namespace
 
 int main() {
     Bus bus;
-    if (!reply(bus.problem().empty() ? "ready" : "error: " + bus.problem())) return 1;
-    while (const std::optional<std::string> line = read_line()) {
+    if (!answer(bus.problem().empty() ? "ready" : "error: " + bus.problem())) return 1;
+    while (const std::optional<std::string> line = read_command()) {
         std::istringstream words(*line);
         std::string command;
         words >> command;
@@ -382,7 +368,7 @@ int main() {
         } else {
             problem = "unknown command \"" + command + "\"";
         }
-        if (!reply(problem.empty() ? "ok" : "error: " + problem)) break;
+        if (!answer(problem.empty() ? "ok" : "error: " + problem)) break;
     }
     return 0;
 }

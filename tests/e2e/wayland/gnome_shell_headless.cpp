@@ -83,19 +83,7 @@ GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
         std::this_thread::sleep_for(50ms);
     }
     desktop_bus_->gnome_keyboard();
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        for (;;) {
-            try {
-                const Screenshot shot = screenshot_of(static_cast<int>(i));
-                if (shot.width == outputs_[i].width && shot.height == outputs_[i].height) break;
-            } catch (const std::runtime_error&) {
-            }
-            if (!shell_->running() || std::chrono::steady_clock::now() >= deadline)
-                throw std::runtime_error("gnome-shell did not set up its monitors: " +
-                                         read_file(log));
-            std::this_thread::sleep_for(50ms);
-        }
-    }
+    await_outputs(*shell_, log, deadline);
 }
 
 GnomeShellHeadless::~GnomeShellHeadless() {

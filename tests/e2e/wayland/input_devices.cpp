@@ -38,10 +38,13 @@
 #include <vector>
 
 #include "key_chords.h"
+#include "tool_commands.h"
 
 namespace {
 
+using testpat::e2e::answer;
 using testpat::e2e::KeyEvent;
+using testpat::e2e::read_command;
 using testpat::e2e::UsKeyboard;
 
 // The protocols' interfaces, declared by hand: the requests this tool
@@ -105,8 +108,6 @@ constexpr uint32_t kFakePointerAbsolute = 9;
 constexpr uint32_t kFakeKey = 10;
 const wl_interface fake_input_interface = {"org_kde_kwin_fake_input", 4, 11,
                                            fake_input_requests,       0, nullptr};
-
-constexpr int kCommands = 3;
 
 struct Globals {
     wl_seat* seat = nullptr;
@@ -249,31 +250,15 @@ class KwinFakeInput final : public Devices {
     wl_proxy* fake_input_;
 };
 
-bool reply(const std::string& line) {
-    const std::string text = line + "\n";
-    return write(kCommands, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
-
-std::optional<std::string> read_line() {
-    std::string line;
-    char c = 0;
-    for (;;) {
-        const ssize_t got = read(kCommands, &c, 1);
-        if (got <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
-        if (c == '\n') return line;
-        line += c;
-    }
-}
-
 int fail(const std::string& why) {
     std::fprintf(stderr, "wayland_input: %s\n", why.c_str());
-    reply("error: " + why);
+    answer("error: " + why);
     return 1;
 }
 
 // Each command, answered; until the input ends.
 void serve(wl_display* display, const UsKeyboard& keyboard, Devices& devices) {
-    while (const std::optional<std::string> line = read_line()) {
+    while (const std::optional<std::string> line = read_command()) {
         std::istringstream words(*line);
         std::string command;
         words >> command;
@@ -297,7 +282,7 @@ void serve(wl_display* display, const UsKeyboard& keyboard, Devices& devices) {
         }
         if (problem.empty() && wl_display_roundtrip(display) < 0)
             problem = "the compositor went away";
-        if (!reply(problem.empty() ? "ok" : "error: " + problem)) break;
+        if (!answer(problem.empty() ? "ok" : "error: " + problem)) break;
     }
 }
 
@@ -321,7 +306,7 @@ int main() {
             devices = std::make_unique<KwinFakeInput>(globals.fake_input);
         }
         if (wl_display_roundtrip(display) < 0) return fail("the compositor went away");
-        reply("ready");
+        answer("ready");
         serve(display, keyboard, *devices);
         devices.reset();
     } catch (const std::runtime_error& e) {

@@ -53,7 +53,9 @@ KwinHeadless::KwinHeadless(const std::vector<Output>& outputs, const std::string
         scratch_dir + "/kwin-bus.log",
         -1,
         home_.account()});
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    // kwin's start is long on a busy machine: the deadline is for one that
+    // never comes up.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (sockets_in(dir, "bus").empty()) {
         if (!bus_->running() || std::chrono::steady_clock::now() >= deadline)
             throw std::runtime_error("kwin's session bus did not come up");
@@ -78,18 +80,7 @@ KwinHeadless::KwinHeadless(const std::vector<Output>& outputs, const std::string
     desktop_bus_ = std::make_unique<DesktopBus>(bus_address_, scratch_dir + "/kwin-desktop-bus.log",
                                                 home_.account());
     // Up once every output can be taken at its own size.
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        for (;;) {
-            try {
-                const Screenshot shot = screenshot_of(static_cast<int>(i));
-                if (shot.width == outputs_[i].width && shot.height == outputs_[i].height) break;
-            } catch (const std::runtime_error&) {
-            }
-            if (!kwin_->running() || std::chrono::steady_clock::now() >= deadline + 10s)
-                throw std::runtime_error("kwin did not set up its outputs: " + read_file(log));
-            std::this_thread::sleep_for(50ms);
-        }
-    }
+    await_outputs(*kwin_, log, deadline);
     // kwin lets only its own account's clients use its fake input.
     input_ = std::make_unique<InputDevices>(client_environment(), scratch_dir + "/input.log",
                                             home_.account());

@@ -77,19 +77,7 @@ SwayHeadless::SwayHeadless(const WaylandTools& tools, const std::vector<Output>&
         std::this_thread::sleep_for(10ms);
     }
     // Up once every output shows at its own size.
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        for (;;) {
-            try {
-                const Screenshot shot = screenshot(static_cast<int>(i));
-                if (shot.width == outputs_[i].width && shot.height == outputs_[i].height) break;
-            } catch (const std::runtime_error&) {
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw std::runtime_error("sway did not set up " + output_name(static_cast<int>(i)) +
-                                         ": " + read_file(log));
-            std::this_thread::sleep_for(20ms);
-        }
-    }
+    await_outputs(*sway_, log, deadline);
     input_ = std::make_unique<InputDevices>(tool_environment(), scratch_dir + "/input.log");
 }
 
