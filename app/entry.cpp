@@ -79,6 +79,9 @@ bool on_the_console(const platform::host::HostOptions& options) {
 struct OpenHost {
     std::unique_ptr<platform::host::Host> host;
     std::function<void()> leave = [] {};
+    // Where the display can go too suddenly for the run to unwind, the
+    // host calls these last words first; cleared with an empty function.
+    std::function<void(std::function<void()>)> before_sudden_end = [](std::function<void()>) {};
 };
 
 OpenHost open_console_host(const platform::host::HostOptions& options, GiveBackWatcher* watcher) {
@@ -95,7 +98,10 @@ OpenHost open_console_host(const platform::host::HostOptions& options, GiveBackW
 OpenHost open_sdl_host(const platform::host::HostOptions& options, GiveBackWatcher* watcher) {
     auto host = std::make_unique<sdl::SdlHost>(options, watcher);
     sdl::SdlHost* shown = host.get();
-    return {std::move(host), [shown] { shown->leave_to_process_exit(); }};
+    return {std::move(host), [shown] { shown->leave_to_process_exit(); },
+            [shown](std::function<void()> last_words) {
+                shown->before_sudden_end(std::move(last_words));
+            }};
 }
 #endif
 
@@ -176,11 +182,14 @@ int main(int argc, char* argv[]) {
     {
         platform::runtime::Machine machine(
             shown_on, platform::console::StandardOutput::for_descriptor(STDOUT_FILENO));
+        // Every end flushes what the program wrote, one that cannot unwind too.
+        host.before_sudden_end([&machine] { machine.flush_standard_output_at_once(); });
         signals.start(machine, shown_on);
         // The command line is the host's: the program is given its name only.
         result = platform::runtime::run_program(
             machine, &dos_main, std::vector<std::string>(argv, argv + std::min(argc, 1)));
         signals.stop();
+        host.before_sudden_end(nullptr);
     }
     outer.reset();
     host.leave();

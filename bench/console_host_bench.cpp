@@ -12,8 +12,8 @@
 
 namespace {
 
-using platform::host::PictureShape;
 using platform::host::PictureScanner;
+using platform::host::PictureShape;
 using platform::host::Presentation;
 using platform::host::PresentRequest;
 using platform::host::Rgb;
@@ -30,9 +30,13 @@ class MemoryScreen final : public Screen {
             buffer.assign(static_cast<size_t>(size.width) * size.height, 0);
     }
     Size size() const override { return size_; }
-    platform::vga::Duration refresh_period() const override { return std::chrono::milliseconds{16}; }
+    platform::vga::Duration refresh_period() const override {
+        return std::chrono::milliseconds{16};
+    }
     bool reports_vblanks() const override { return false; }
-    Canvas back_buffer() override { return {buffers_[1 - front_].data(), size_.width, size_, 1 - front_}; }
+    Canvas back_buffer() override {
+        return {buffers_[1 - front_].data(), size_.width, size_, 1 - front_};
+    }
     bool flip() override {
         front_ = 1 - front_;
         return true;
@@ -103,6 +107,7 @@ BENCHMARK(BM_ConsoleHostNewPicture)
     ->Args({1920, 1080, k480})
     ->Args({3840, 2160, k350})
     ->Args({720, 400, kText})
+    ->Args({640, 480, k480})
     ->UseManualTime();
 
 }  // namespace
