@@ -26,7 +26,7 @@ struct WaylandCompositor {
     std::vector<std::string> missing;
     bool keyboard_without_keymap = false;
     // Where it could not be reached: why, as libwayland or the system says.
-    std::string unreachable_because;
+    std::string unreachable_because = {};
 
     bool usable() const { return reachable && missing.empty() && !keyboard_without_keymap; }
     // For the list of drivers tried: "wayland on wayland-1 without wl_seat",
