@@ -98,10 +98,10 @@ TEST(PresentPacer, OnlyMissesInARowCount) {
     EXPECT_TRUE(f.pacer.display_paces());
 }
 
-// Where frame callbacks say every frame was shown, held presents are a slow
-// compositor: the program follows it, however long it holds them, and
-// presents that do not wait still hand the pacing to the clock.
-TEST(PresentPacer, HeldPresentsOfFramesShownKeepTheCompositorPacing) {
+// Where frame callbacks say every frame was shown, they pace: the program
+// follows the compositor however long it holds presents, and goes on at once
+// after presents that come back at once; the clock never takes over.
+TEST(PresentPacer, PresentsOfFramesShownKeepTheCompositorPacing) {
     Frames f;
     f.pacer.set_frames_confirmed(true);
     for (int i = 0; i < 10 * kMisses; ++i) {
@@ -111,6 +111,14 @@ TEST(PresentPacer, HeldPresentsOfFramesShownKeepTheCompositorPacing) {
         ASSERT_EQ(f.vblank, returned) << "frame " << i;
     }
     EXPECT_TRUE(f.pacer.display_paces());
+    for (int i = 0; i < 10 * kMisses; ++i) {
+        const TimePoint returned = f.vblank + 2ms + 100us;
+        ASSERT_TRUE(f.frame(2ms, 100us)) << "frame " << i;
+        ASSERT_EQ(f.vblank, returned) << "frame " << i;
+    }
+    EXPECT_TRUE(f.pacer.display_paces());
+    // Without them, the same presents hand the pacing to the clock.
+    f.pacer.set_frames_confirmed(false);
     for (int i = 1; i < kMisses; ++i)
         EXPECT_TRUE(f.frame(2ms, 100us));
     EXPECT_FALSE(f.frame(2ms, 100us));

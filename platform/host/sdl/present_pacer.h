@@ -17,9 +17,12 @@
 // host stops trusting the display and follows the adapter's own retrace
 // clock, until the window is shown, restored or moved to another display,
 // when it asks the display again. Where the compositor's frame callbacks
-// say each frame was shown (Wayland, compositor_frames.h), a held present
-// is a slow compositor, not a hidden window, and never hands the pacing to
-// the clock.
+// say each frame was shown (Wayland, compositor_frames.h), they are what
+// paces: SDL's present waits for the callback of the present before, so one
+// that comes back at once was asked for at once (mutter does, now and
+// then), and a held one is a slow compositor, not a hidden window. Neither
+// hands the pacing to the clock, which would present frames the compositor
+// never shows; a window no output shows is told by the callbacks instead.
 //
 // A window that is hidden or minimised is shown by no display at all: the
 // clock paces it until it is shown again.

@@ -96,6 +96,7 @@ std::string desktop_missing(const std::string& name) {
     if (name == "sway") return WaylandTools().missing();
     if (name == "kwin") return KwinHeadless::missing();
     if (name == "gnome-shell") return GnomeShellHeadless::missing();
+    if (name == "mutter") return GnomeShellHeadless::missing(GnomeShellHeadless::Shell::BareMutter);
     return "no desktop " + name;
 }
 
@@ -105,6 +106,9 @@ std::unique_ptr<WaylandDesktop> start_desktop(const std::string& name,
     if (name == "sway") return std::make_unique<SwayHeadless>(WaylandTools(), outputs, scratch_dir);
     if (name == "kwin") return std::make_unique<KwinHeadless>(outputs, scratch_dir);
     if (name == "gnome-shell") return std::make_unique<GnomeShellHeadless>(outputs, scratch_dir);
+    if (name == "mutter")
+        return std::make_unique<GnomeShellHeadless>(outputs, scratch_dir,
+                                                    GnomeShellHeadless::Shell::BareMutter);
     throw std::runtime_error("no desktop " + name);
 }
 

@@ -70,7 +70,9 @@ class WaylandDesktop : public WaylandCompositor {
     std::vector<Geometry> outputs_;
 };
 
-// The desktops the tests can run here, by name.
+// The desktops the tests run testpat on, by name: sway, kwin and
+// gnome-shell. Bare mutter ("mutter") is started by name too, for what
+// needs no screenshots.
 std::vector<std::string> desktop_names();
 // Why `name` cannot run here, or empty.
 std::string desktop_missing(const std::string& name);

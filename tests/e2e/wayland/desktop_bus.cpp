@@ -202,6 +202,8 @@ std::string Bus::gnome_shot(const std::string& path, int x, int y, int width, in
 }
 
 std::string Bus::gnome_keyboard() {
+    if (session_ != nullptr) g_free(session_);
+    session_ = nullptr;
     std::string problem;
     GVariant* created =
         call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",

@@ -11,9 +11,10 @@ using namespace std::chrono_literals;
 
 }  // namespace
 
-std::string GnomeShellHeadless::missing() {
-    return not_installed({{"gnome-shell", find_on_path("gnome-shell")},
-                          {"dbus-daemon", find_on_path("dbus-daemon")}});
+std::string GnomeShellHeadless::missing(Shell shell) {
+    const char* binary = shell == Shell::Gnome ? "gnome-shell" : "mutter";
+    return not_installed(
+        {{binary, find_on_path(binary)}, {"dbus-daemon", find_on_path("dbus-daemon")}});
 }
 
 std::unique_ptr<ChildProcess> GnomeShellHeadless::start_bus(
@@ -37,12 +38,12 @@ std::unique_ptr<ChildProcess> GnomeShellHeadless::start_bus(
 }
 
 GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
-                                       const std::string& scratch_dir)
-    : scratch_dir_(scratch_dir) {
+                                       const std::string& scratch_dir, Shell shell)
+    : shell_kind_(shell), scratch_dir_(scratch_dir) {
     int x = 0;
-    std::vector<std::string> argv = {
-        find_on_path("gnome-shell"), "--headless",   "--wayland", "--no-x11",
-        "--wayland-display",         "wayland-gnome"};
+    std::vector<std::string> argv = {find_on_path(name()), "--headless",
+                                     "--wayland",          "--no-x11",
+                                     "--wayland-display",  "wayland-" + name()};
     for (const Output& o : outputs) {
         outputs_.push_back({x, 0, o.width, o.height});
         logical_.push_back({x, 0, o.width, o.height});
@@ -62,7 +63,7 @@ GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
     const std::string session = "unix:path=" + dir + "/session-bus";
     env.push_back("DBUS_SESSION_BUS_ADDRESS=" + session);
     env.push_back("DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + dir + "/system-bus");
-    const std::string log = scratch_dir + "/gnome-shell.log";
+    const std::string log = scratch_dir + "/" + name() + ".log";
     shell_ = std::make_unique<ChildProcess>(
         ChildProcess::Options{argv, env, "/dev/null", log, -1, home_.account()});
     await_socket(*shell_, log);
@@ -71,17 +72,24 @@ GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
     // The shell's start is long on a busy machine: the deadline is for one
     // that never comes up.
     const auto deadline = std::chrono::steady_clock::now() + 60s;
+    // Up once the shell has closed its overview, or bare mutter takes
+    // keys; the shell's outputs once they can be taken.
     for (;;) {
         try {
-            desktop_bus_->gnome_no_overview();
+            if (shell_kind_ == Shell::Gnome) {
+                desktop_bus_->gnome_no_overview();
+            } else {
+                desktop_bus_->gnome_keyboard();
+            }
             break;
         } catch (const std::runtime_error& e) {
             if (!shell_->running() || std::chrono::steady_clock::now() >= deadline)
-                throw std::runtime_error("gnome-shell did not come up (" + std::string(e.what()) +
+                throw std::runtime_error(name() + " did not come up (" + std::string(e.what()) +
                                          "): " + read_file(log));
         }
         std::this_thread::sleep_for(50ms);
     }
+    if (shell_kind_ == Shell::BareMutter) return;
     desktop_bus_->gnome_keyboard();
     await_outputs(*shell_, log, deadline);
 }
@@ -100,6 +108,8 @@ GnomeShellHeadless::~GnomeShellHeadless() {
 }
 
 Screenshot GnomeShellHeadless::screenshot_of(int output) {
+    if (shell_kind_ == Shell::BareMutter)
+        throw std::runtime_error("bare mutter takes no screenshots");
     return desktop_bus_->screenshot(
         "gnome", logical_.at(output),
         home_.runtime_dir() + "/shot-" + std::to_string(shots_++ % 2) + ".ppm");

@@ -3,7 +3,8 @@
 // not start without the second), keys through a remote-desktop session of
 // mutter's, screenshots through the shell's own interface and scales
 // through mutter's display configuration. The overview it opens at start
-// is closed before any client comes.
+// is closed before any client comes. Or bare mutter, the same without the
+// shell: it takes no screenshots.
 #pragma once
 
 #include <memory>
@@ -17,14 +18,18 @@ namespace testpat::e2e {
 
 class GnomeShellHeadless final : public WaylandDesktop {
   public:
-    // Why gnome-shell cannot run here, or empty.
-    static std::string missing();
+    enum class Shell { Gnome, BareMutter };
+    // Why it cannot run here, or empty.
+    static std::string missing(Shell shell = Shell::Gnome);
 
-    // Throws std::runtime_error when gnome-shell does not come up.
-    GnomeShellHeadless(const std::vector<Output>& outputs, const std::string& scratch_dir);
+    // Throws std::runtime_error when the compositor does not come up.
+    GnomeShellHeadless(const std::vector<Output>& outputs, const std::string& scratch_dir,
+                       Shell shell = Shell::Gnome);
     ~GnomeShellHeadless() override;
 
-    std::string name() const override { return "gnome-shell"; }
+    std::string name() const override {
+        return shell_kind_ == Shell::Gnome ? "gnome-shell" : "mutter";
+    }
     Screenshot screenshot_of(int output) override;
     void type(const std::vector<std::string>& keys) override { desktop_bus_->type(keys); }
     void set_scale(int output, double scale) override;
@@ -34,6 +39,7 @@ class GnomeShellHeadless final : public WaylandDesktop {
     std::unique_ptr<ChildProcess> start_bus(const std::string& name,
                                             const std::vector<std::string>& environment);
 
+    Shell shell_kind_;
     std::string scratch_dir_;
     // Each monitor's place in the layout, in its logical pixels.
     std::vector<Geometry> logical_;
