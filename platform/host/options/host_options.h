@@ -13,6 +13,8 @@ struct HostOptions {
     Presentation presentation = Presentation::Fill;
     // Switch the display to each mode's own VGA signal while it is shown.
     bool vga_modes = false;
+    // The screen to start on (host/start_screens.h), or empty: the menu.
+    std::string start_screen{};
     // What to show it through ("x11", "wayland", "console" for the bare
     // console); empty: chosen from the environment.
     std::string video_driver = {};
