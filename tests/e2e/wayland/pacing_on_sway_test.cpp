@@ -129,21 +129,22 @@ TEST_P(OneOutputAt50Hz, OneNewFramePerRefreshAndTheModesClockAsleepWhileHidden) 
 TEST_P(OneOutputAt50Hz, AStillPictureCostsATwentiethOfAnAnimatedOne) {
     const auto testpat = start_lissajous();
     ASSERT_FALSE(HasFailure());
-    const auto cpu_over_two_seconds = [&] {
-        std::this_thread::sleep_for(500ms);
-        const auto before = testpat->cpu_time();
-        std::this_thread::sleep_for(2s);
-        return testpat->cpu_time() - before;
-    };
-    const std::chrono::milliseconds animated = cpu_over_two_seconds();
+    // The same span each, after the host has settled, as measure() takes.
+    std::chrono::milliseconds animated{};
+    const Presents figure = measure(*testpat, animated);
     sway->type({"Escape"});
     ASSERT_EQ(await(menu(1)), "");
     sway->type(keys_to_open(5, 1));
     ASSERT_EQ(await(crosshatch(2, 0)), "");
-    const std::chrono::milliseconds still = cpu_over_two_seconds();
-    std::printf("processor time in 2 s: Lissajous 1 %lld ms, crosshatch %lld ms\n",
-                static_cast<long long>(animated.count()), static_cast<long long>(still.count()));
-    EXPECT_GT(animated, 20ms) << "the animated figure cost nothing: nothing was measured";
+    std::this_thread::sleep_for(500ms);
+    const auto before = testpat->cpu_time();
+    std::this_thread::sleep_for(2s);
+    const std::chrono::milliseconds still = testpat->cpu_time() - before;
+    std::printf(
+        "processor time in 2 s: Lissajous 1 %lld ms (%zu new pictures), crosshatch %lld ms\n",
+        static_cast<long long>(animated.count()), figure.times.size(),
+        static_cast<long long>(still.count()));
+    ASSERT_GT(figure.times.size() - figure.unchanged, 0u) << "the figure did not animate";
     EXPECT_LE(still * 20, animated)
         << "the crosshatch " << still.count() << " ms, Lissajous 1 " << animated.count() << " ms";
     expect_exit(*testpat);
