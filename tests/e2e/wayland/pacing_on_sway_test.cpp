@@ -168,7 +168,7 @@ TEST_P(TwoOutputs, TheNextDisplayKeyMovesThePictureAndItsPacing) {
     ASSERT_EQ(await(lissajous(1, 2, 0), 5s, 1), "");
     std::chrono::milliseconds cpu{};
     Presents presents = measure(*testpat, cpu);
-    EXPECT_NEAR(presents.rate_hz(), 100, 4) << "on the 100 Hz output";
+    const double fast = presents.rate_hz();
     EXPECT_EQ(presents.unchanged, 0);
 
     sway->type({"alt+shift+Return"});
@@ -176,6 +176,13 @@ TEST_P(TwoOutputs, TheNextDisplayKeyMovesThePictureAndItsPacing) {
     presents = measure(*testpat, cpu);
     EXPECT_NEAR(presents.rate_hz(), 50, 2) << "back on the 50 Hz output";
     EXPECT_EQ(presents.unchanged, 0);
+    // The 100 Hz output against the 50 Hz one in the same run: twice the
+    // passes, whatever a busy machine takes from the faster (under a load
+    // of 55 on 15 processors it made 93 a second); the mode's own 70 Hz
+    // clock on either would make 1.4 or 0.7.
+    EXPECT_NEAR(fast / presents.rate_hz(), 2.0, 0.3)
+        << fast << " passes a second on the 100 Hz output, " << presents.rate_hz()
+        << " on the 50 Hz one";
     expect_exit(*testpat);
 }
 
