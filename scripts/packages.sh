@@ -21,7 +21,8 @@ TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev li
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils lintian librsvg2-bin
     appstream desktop-file-utils emscripten chromium firefox-esr openbox strace libxtst-dev
     libxdamage-dev sway grim weston libxkbcommon-dev "${TESTPAT_IMAGE_PACKAGES[@]}" qemu-system-x86 ovmf
-    kwin-wayland libkf5screen-bin qtwayland5 gnome-shell mutter dbus libglib2.0-dev)
+    x11-xkb-utils xkb-data kwin-wayland libkf5screen-bin qtwayland5 gnome-shell mutter dbus
+    libglib2.0-dev)
 
 testpat_ensure_packages() {
     local missing=()

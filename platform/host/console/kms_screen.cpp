@@ -128,7 +128,8 @@ std::unique_ptr<KmsScreen> KmsScreen::open(const Options& options) {
         }
         if (options.display >= static_cast<int>(outputs.size())) {
             close(drm);
-            throw ScreenUnavailable("there is no display " + std::to_string(options.display + 1) +
+            throw ScreenUnavailable("there is no display " +
+                                    std::to_string(static_cast<long long>(options.display) + 1) +
                                     " (" + std::to_string(outputs.size()) + " connected to " +
                                     path + ")");
         }
