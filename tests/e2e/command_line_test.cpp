@@ -60,8 +60,8 @@ class CommandLine : public ::testing::Test {
 // What follows "usage: " for the binary called `name`.
 std::string usage(const std::string& name) {
     return name + " [--window] [--display N] [--scale MODE] [--vga-modes]\n" +
-           std::string(name.size() + 8, ' ') + "[--start NAME]\n       " + name +
-           " -h | --help | --version\n";
+           std::string(name.size() + 8, ' ') + "[--start NAME] [--video-driver NAME]\n       " +
+           name + " -h | --help | --version\n";
 }
 
 TEST_F(CommandLine, RefusalsAreOneLineAndTheUsageWithStatusTwo) {
