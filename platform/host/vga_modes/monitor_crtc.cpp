@@ -1,6 +1,7 @@
 #include "host/vga_modes/monitor_crtc.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::host::vga_modes {
 
@@ -64,7 +65,8 @@ MonitorCrtc crtc_of_monitor(const x11::RandrMonitor& monitor, int number,
     }
 
     const std::string display = "display " + std::to_string(number);
-    if (showing.empty()) return {0, display + " is shown by no output"};
+    const auto refused = [](std::string why) { return MonitorCrtc{0, {}, std::move(why)}; };
+    if (showing.empty()) return refused(display + " is shown by no output");
     std::vector<std::string> names;
     const auto named = [&] {
         for (const Xid output : outputs)
@@ -73,14 +75,14 @@ MonitorCrtc crtc_of_monitor(const x11::RandrMonitor& monitor, int number,
     };
     if (showing.size() > 1) {
         const std::string list = named();
-        return {0, display + " is " + counted(names.size()) + " outputs (" + list + ")"};
+        return refused(display + " is " + counted(names.size()) + " outputs (" + list + ")");
     }
     const CrtcPicture& crtc = *showing.front();
-    if (crtc.area == area) return {crtc.crtc, ""};
+    if (crtc.area == area || crtc.desktop_area == area) return {crtc.crtc, area, ""};
     const std::string list = named();
     const std::string output = (names.size() == 1 ? "output " : "outputs ") + list;
-    if (inside(area, crtc.area)) return {0, display + " is part of " + output};
-    return {0, display + " reaches beyond " + output};
+    if (inside(area, crtc.area)) return refused(display + " is part of " + output);
+    return refused(display + " reaches beyond " + output);
 }
 
 }  // namespace platform::host::vga_modes

@@ -17,6 +17,7 @@ namespace platform::host::vga_modes {
 
 struct MonitorCrtc {
     Xid crtc = 0;     // the one whose picture is the monitor, or 0
+    Area area;        // the monitor's, which is that picture on the desktop
     std::string why;  // when there is none
 };
 

@@ -41,6 +41,9 @@ struct CrtcPicture {
     Xid crtc = 0;
     Area area;
     std::vector<Xid> outputs;
+    // While it runs a VGA signal, where its picture was on the desktop: a
+    // monitor set over the output by hand keeps that size.
+    std::optional<Area> desktop_area = std::nullopt;
 };
 
 class RandrSwitch {

@@ -54,12 +54,12 @@ bool X11VgaModes::show(std::optional<vga::Mode> mode) {
     const bool same_display = held_ && last_ && last_->display == now.display && !refit;
     last_ = now;
     if (!mode) return give_back(false);
-    return switch_to(*mode,
-                     same_display ? MonitorCrtc{held_->crtc, ""} : crtc_of_display(now.display));
+    return switch_to(*mode, same_display ? MonitorCrtc{held_->crtc, held_area_, ""}
+                                         : crtc_of_display(now.display));
 }
 
 MonitorCrtc X11VgaModes::crtc_of_display(int display) {
-    const MonitorCrtc nowhere{0, "no output of the X server shows the window"};
+    const MonitorCrtc nowhere{0, {}, "no output of the X server shows the window"};
     // Where the server has monitors, they are the displays.
     if (const auto monitors = x11::randr_monitors(display_, randr_.root())) {
         SDL_Rect window{};
@@ -70,15 +70,18 @@ MonitorCrtc X11VgaModes::crtc_of_display(int display) {
             const x11::RandrMonitor& m = (*monitors)[i];
             const SDL_Rect area{m.x, m.y, m.width, m.height};
             if (!SDL_PointInRect(&centre, &area)) continue;
-            return crtc_of_monitor(m, static_cast<int>(i) + 1, randr_.crtc_pictures(),
+            std::vector<CrtcPicture> crtcs = randr_.crtc_pictures();
+            for (CrtcPicture& crtc : crtcs)
+                if (held_ && crtc.crtc == held_->crtc) crtc.desktop_area = held_area_;
+            return crtc_of_monitor(m, static_cast<int>(i) + 1, crtcs,
                                    [this](Xid output) { return randr_.output_name(output); });
         }
         return nowhere;
     }
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(display, &bounds) != 0) return {0, "SDL knows no display there"};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return {0, {}, "SDL knows no display there"};
     const Xid crtc = randr_.crtc_at(bounds.x, bounds.y);
-    return crtc != 0 ? MonitorCrtc{crtc, ""} : nowhere;
+    return crtc != 0 ? MonitorCrtc{crtc, {bounds.x, bounds.y, bounds.w, bounds.h}, ""} : nowhere;
 }
 
 bool X11VgaModes::switch_to(vga::Mode mode, const MonitorCrtc& found) {
@@ -90,6 +93,7 @@ bool X11VgaModes::switch_to(vga::Mode mode, const MonitorCrtc& found) {
     if (!held_) {
         held_ = randr_.capture(crtc);
         if (!held_) return refuse("the output showing the window went away");
+        held_area_ = found.area;
         hold();
     }
     if (showing_ != mode) {

@@ -58,6 +58,7 @@ class X11VgaModes final : public VgaModes {
     RandrSwitch randr_;
     std::optional<Shown> last_;
     std::optional<DesktopConfig> held_;
+    Area held_area_;                    // the display it showed on the desktop
     std::optional<vga::Mode> showing_;  // the CRTC runs its signal
     std::string display_name_;
     bool refit_ = false;

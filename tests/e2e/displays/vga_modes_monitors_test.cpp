@@ -6,6 +6,7 @@
 // which switches any output it is asked to; no window manager.
 #include <algorithm>
 
+#include "eventually.h"
 #include "screens.h"
 #include "two_displays.h"
 #include "xrandr_report.h"
@@ -198,6 +199,55 @@ TEST_F(VgaModesBesideTiles, TheOutputGetsItsModeBackAndThePanelKeepsItsOwn) {
     EXPECT_EQ(testpat_lines(testpat.stderr_text()),
               std::vector<std::string>{kRefusal + "display 2 is two outputs (DUMMY1, DUMMY2)"})
         << testpat.stderr_text();
+}
+
+// A monitor set by hand over exactly one output is that output: it runs
+// each mode's signal, although the monitor keeps the desktop's size.
+class VgaModesOnAMonitorOfOneOutput : public VgaModesOnMonitors {
+  protected:
+    std::unique_ptr<XServer> start_server() override {
+        return std::make_unique<XServer>(tools, std::vector<Head>{{1024, 768}}, scratch_dir());
+    }
+    std::vector<std::vector<std::string>> monitors() const override {
+        return {{"M", "1024/270x768/203+0+0", "DUMMY0"}};
+    }
+    // The output's picture is `area`, as the X server has it now.
+    bool output_at(Geometry area) {
+        return eventually(
+            [&] {
+                const auto now = report();
+                return now && now->outputs.size() == 1 && now->outputs[0].at == area;
+            },
+            5s);
+    }
+};
+
+TEST_F(VgaModesOnAMonitorOfOneOutput, TheOutputRunsEachModesSignal) {
+    TestpatRun testpat(*x, scratch("stderr.txt"), {"--vga-modes"});
+    const struct {
+        const char* what;
+        std::vector<std::string> keys;
+        Geometry signal;  // the picture at the mode's own signal
+    } steps[] = {
+        {"the menu", {}, {0, 0, 720, 400}},
+        {"Lissajous pattern 1", {"Down", "Return"}, {0, 0, 640, 350}},
+        {"the menu again", {"Escape"}, {0, 0, 720, 400}},
+        {"colour bar chart #1", {"Down", "Down", "Return"}, {0, 0, 640, 480}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!step.keys.empty()) x->type(step.keys);
+        ASSERT_TRUE(output_at(step.signal)) << switched() << testpat.stderr_text();
+        EXPECT_TRUE(testpat.wait_for_geometry(step.signal)) << "the window does not cover it";
+        EXPECT_TRUE(testpat.wait_for_screen(
+            [&](const Screenshot& s) { return s.width == step.signal.width; }));
+    }
+    x->type({"space", "Escape"});
+    const auto status = testpat.process().wait_for(2s);
+    ASSERT_TRUE(status) << "still running after Esc";
+    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(eventually([&] { return switched().empty(); }, 5s)) << switched();
+    EXPECT_EQ(testpat.stderr_text(), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 namespace {
 
+using platform::host::vga_modes::Area;
 using platform::host::vga_modes::crtc_of_monitor;
 using platform::host::vga_modes::CrtcPicture;
 using platform::host::vga_modes::Xid;
@@ -37,6 +38,11 @@ const std::vector<CrtcPicture> kThreeTiles = {
 };
 // One 3840x1080 output.
 const std::vector<CrtcPicture> kWide = {{6, {0, 0, 3840, 1080}, {30}}};
+// The first of kSideBySide at 720x400 since the monitors were set.
+const std::vector<CrtcPicture> kSwitched = {
+    {1, {0, 0, 720, 400}, {10}, Area{0, 0, 1920, 1080}},
+    {2, {1920, 0, 1920, 1080}, {11}},
+};
 // Two outputs showing one CRTC's picture.
 const std::vector<CrtcPicture> kCloned = {{7, {0, 0, 1024, 768}, {40, 41}}};
 
@@ -53,6 +59,18 @@ TEST(MonitorCrtc, OnlyAMonitorThatIsOneWholeCrtcsPictureIsSwitched) {
         {"the second output's own", {1920, 0, 1920, 1080, {11}}, 2, kSideBySide, 2, ""},
         {"two outputs cloned on one CRTC", {0, 0, 1024, 768, {40, 41}}, 1, kCloned, 7, ""},
         {"given no outputs, exactly over one", {0, 0, 1920, 1080, {}}, 3, kSideBySide, 1, ""},
+        {"set by hand over an output running a VGA signal since",
+         {0, 0, 1920, 1080, {10}},
+         1,
+         kSwitched,
+         1,
+         ""},
+        {"part of an output running a VGA signal since",
+         {0, 0, 960, 1080, {10}},
+         1,
+         kSwitched,
+         0,
+         "display 1 reaches beyond output DP-1"},
         {"two tiles",
          {0, 0, 1920, 1080, {20, 21}},
          1,
