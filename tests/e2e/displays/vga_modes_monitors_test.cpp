@@ -114,31 +114,36 @@ TEST_P(VgaModesNotOneOutput, NothingIsSwitchedSaidOnceAndThePictureIsAsWithoutTh
         << testpat.stderr_text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Dummy, VgaModesNotOneOutput,
-                         ::testing::Values(
-                             // Two 960x1080 tiles of one 1920x1080 panel.
-                             NotOneOutput{"TwoTiles",
-                                          {{960, 1080}, {960, 1080}},
-                                          {{"T", "1920/600x1080/340+0+0", "DUMMY0,DUMMY1"}},
-                                          {},
-                                          {0, 0, 1920, 1080},
-                                          "display 1 is two outputs (DUMMY0, DUMMY1)"},
-                             // One 1920x1080 output split into two monitors side by side: the
-                             // first has the output, the second none of its own.
-                             NotOneOutput{"LeftOfASplit",
-                                          {{1920, 1080}},
-                                          {{"L", "960/254x1080/286+0+0", "DUMMY0"},
-                                           {"R", "960/254x1080/286+960+0", "none"}},
-                                          {},
-                                          {0, 0, 960, 1080},
-                                          "display 1 is part of output DUMMY0"},
-                             NotOneOutput{"RightOfASplit",
-                                          {{1920, 1080}},
-                                          {{"L", "960/254x1080/286+0+0", "DUMMY0"},
-                                           {"R", "960/254x1080/286+960+0", "none"}},
-                                          {"--display", "2"},
-                                          {960, 0, 960, 1080},
-                                          "display 2 is part of output DUMMY0"}),
+// One 1920x1080 output split into two monitors side by side: the first has
+// the output, the second none of its own.
+const std::vector<std::vector<std::string>> kSplitInTwo = {
+    {"L", "960/254x1080/286+0+0", "DUMMY0"},
+    {"R", "960/254x1080/286+960+0", "none"},
+};
+
+const NotOneOutput kNotOneOutput[] = {
+    // Two 960x1080 tiles of one 1920x1080 panel.
+    {"TwoTiles",
+     {{960, 1080}, {960, 1080}},
+     {{"T", "1920/600x1080/340+0+0", "DUMMY0,DUMMY1"}},
+     {},
+     {0, 0, 1920, 1080},
+     "display 1 is two outputs (DUMMY0, DUMMY1)"},
+    {"LeftOfASplit",
+     {{1920, 1080}},
+     kSplitInTwo,
+     {},
+     {0, 0, 960, 1080},
+     "display 1 is part of output DUMMY0"},
+    {"RightOfASplit",
+     {{1920, 1080}},
+     kSplitInTwo,
+     {"--display", "2"},
+     {960, 0, 960, 1080},
+     "display 2 is part of output DUMMY0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dummy, VgaModesNotOneOutput, ::testing::ValuesIn(kNotOneOutput),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 // An output of its own beside a tiled panel, the output first.
