@@ -6,15 +6,14 @@
 // usually) and gives it back when the picture leaves it: on the next
 // display, at the end, and whenever the console is switched away. After a
 // crash the kernel gives its console its own configuration back when the
-// device is closed and the console is in text mode again (console_watcher.h).
+// device is closed and the console is in text mode again (the watcher,
+// host/watcher).
 //
 // With the VGA's modes asked for, the CRTC runs the signal of each mode the
 // adapter shows, as a mode defined here (kms_mode.h), whatever the
 // connector lists: a driver that refuses one keeps the display's own mode
 // for it, said once in one line.
 #pragma once
-
-#include <xf86drmMode.h>
 
 #include <array>
 #include <memory>
@@ -23,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "host/console/dumb_buffer.h"
+#include "host/console/kms_device.h"
 #include "host/console/screen.h"
 
 namespace platform::host::console_host {
@@ -43,6 +42,9 @@ class KmsScreen final : public Screen {
     // The first DRM device with a connected display. Throws
     // ScreenUnavailable.
     static std::unique_ptr<KmsScreen> open(const Options& options);
+    // The same on `device`.
+    static std::unique_ptr<KmsScreen> open_on(std::unique_ptr<KmsDevice> device,
+                                              const Options& options);
     // Whether the machine has a DRM device node at all.
     static bool device_present();
     ~KmsScreen() override;
@@ -53,7 +55,7 @@ class KmsScreen final : public Screen {
     Canvas back_buffer() override;
     bool flip() override;
     bool request_vblank() override;
-    int event_descriptor() const override { return drm_; }
+    int event_descriptor() const override { return device_->descriptor(); }
     Events read_events() override;
     bool show_vga_mode(std::optional<vga::Mode> mode) override;
     bool carries(vga::Mode mode) const override { return vga_mode_ == mode; }
@@ -63,51 +65,43 @@ class KmsScreen final : public Screen {
     std::string why() const override { return why_; }
 
   private:
+    // What a CRTC was doing before the picture came.
+    struct Saved {
+        KmsCrtcConfig config;
+        std::vector<uint32_t> connectors;
+    };
     struct Output {
         uint32_t connector = 0;
         std::string name;  // "HDMI-A-1"
         uint32_t crtc = 0;
         int crtc_index = 0;
         drmModeModeInfo own_mode{};
-    };
-    // The CRTC as it was before the picture came.
-    struct Saved {
-        uint32_t crtc = 0;
-        uint32_t framebuffer = 0;
-        int x = 0;
-        int y = 0;
-        bool mode_valid = false;
-        drmModeModeInfo mode{};
-        std::vector<uint32_t> connectors;
+        std::optional<Saved> original;  // read when the picture came
     };
 
-    KmsScreen(int drm, std::vector<Output> outputs, const Options& options);
-    // Puts the picture on output `index` in `mode`; false with why_.
+    KmsScreen(std::unique_ptr<KmsDevice> device, std::vector<Output> outputs,
+              const Options& options);
+    static std::vector<Output> outputs_of(const KmsDevice& device);
+    static std::unique_ptr<KmsScreen> start(std::unique_ptr<KmsDevice> device,
+                                            std::vector<Output> outputs, const Options& options);
+    // Puts the picture on output `index` in its own mode; false with why_.
     bool take(size_t index);
     void give_back();
-    bool make_buffers(Size size);
     bool set_crtc(const drmModeModeInfo& mode);
     bool failed(const std::string& what);
-    uint32_t vblank_crtc_bits() const;
 
-    static void on_flip(int drm, unsigned sequence, unsigned seconds, unsigned microseconds,
-                        void* screen);
-    static void on_vblank(int drm, unsigned sequence, unsigned seconds, unsigned microseconds,
-                          void* screen);
-
-    int drm_;
+    std::unique_ptr<KmsDevice> device_;
     std::vector<Output> outputs_;
     size_t current_ = 0;
     bool vga_modes_;
-    std::optional<Saved> saved_;
+    bool showing_ = false;  // the picture is on the current output's CRTC
     drmModeModeInfo mode_{};
     std::optional<vga::Mode> vga_mode_;
     std::array<bool, 3> refused_{};
-    std::array<std::unique_ptr<DumbBuffer>, 2> buffers_;
+    std::array<std::unique_ptr<KmsBuffer>, 2> buffers_;
     int front_ = 0;
     bool vblanks_ = false;
     bool master_ = true;
-    Events events_;
     std::string why_;
 };
 
