@@ -134,6 +134,16 @@ TEST(KmsScreenGivesBack, TheConsolesPictureOnEveryWayOut) {
              // The display it left has the console again.
              expect_state(kms, {{kFirstCrtc, {{kConsoleFramebuffer, 0, 0, kWide}, {kHdmi}}}});
          }},
+        // The picture stays on the display's own mode, not dark.
+        {"ended after a VGA mode the driver refused",
+         {.vga_modes = true},
+         false,
+         [](KmsScreen& screen, FakeKms& kms) {
+             kms.refused_clock_khz = static_cast<int>(vga_mode_info(Mode::Text80x25).clock);
+             EXPECT_FALSE(screen.show_vga_mode(Mode::Text80x25));
+             expect_picture_on(kms, kFirstCrtc, kWide, kHdmi);
+             EXPECT_TRUE(screen.flip());
+         }},
         {"ended after going round both displays",
          {.vga_modes = true},
          false,

@@ -152,21 +152,26 @@ bool KmsScreen::failed(const std::string& what) {
 }
 
 bool KmsScreen::set_crtc(const drmModeModeInfo& mode) {
+    // Buffers of another size are made beside the ones there are: the
+    // kernel turns a CRTC off when the buffer it shows goes, and a mode the
+    // display refuses must leave the picture as it was.
     const Size size{mode.hdisplay, mode.vdisplay};
-    for (auto& buffer : buffers_) {
-        if (buffer && buffer->size() == size) continue;
-        buffer.reset();
-        buffer = device_->create_buffer(size);
-        if (!buffer)
+    std::array<std::unique_ptr<KmsBuffer>, 2> made;
+    for (size_t i = 0; i < buffers_.size(); ++i) {
+        if (buffers_[i] && buffers_[i]->size() == size) continue;
+        made[i] = device_->create_buffer(size);
+        if (!made[i])
             return failed("cannot make a buffer of " + std::to_string(size.width) + "x" +
                           std::to_string(size.height));
     }
+    const KmsBuffer& front = made[front_] ? *made[front_] : *buffers_[front_];
     const Output& output = outputs_[current_];
-    if (!device_->set_crtc(output.crtc, {buffers_[front_]->framebuffer(), 0, 0, mode},
-                           {output.connector}))
+    if (!device_->set_crtc(output.crtc, {front.framebuffer(), 0, 0, mode}, {output.connector}))
         return failed(errno == EACCES || errno == EPERM
                           ? "another program (a desktop?) holds the display"
                           : "the display refused its mode");
+    for (size_t i = 0; i < buffers_.size(); ++i)
+        if (made[i]) buffers_[i] = std::move(made[i]);
     mode_ = mode;
     return true;
 }
