@@ -163,6 +163,28 @@ TEST(KmsScreenGivesBack, TheConsolesPictureOnEveryWayOut) {
              ASSERT_TRUE(screen.acquire());
              expect_picture_on(kms, kFirstCrtc, kWide, kHdmi);
          }},
+        // The desktop leaves its picture on the CRTC when it gives the
+        // device up: that is not the console's.
+        {"ended after a desktop showed its picture while away",
+         {.vga_modes = true},
+         false,
+         [](KmsScreen& screen, FakeKms& kms) {
+             screen.show_vga_mode(Mode::Text80x25);
+             screen.release();
+             kms.shows(kFirstCrtc, kDesktopFramebuffer, kWideSmaller, {kHdmi});
+             ASSERT_TRUE(screen.acquire());
+             expect_picture_on(kms, kFirstCrtc, vga_mode_info(Mode::Text80x25), kHdmi);
+         }},
+        {"ended on the second display after a switch away and back",
+         {},
+         false,
+         [](KmsScreen& screen, FakeKms& kms) {
+             ASSERT_TRUE(screen.next_display());
+             screen.release();
+             kms.shows(kSecondCrtc, kDesktopFramebuffer, kSquare, {kVga});
+             ASSERT_TRUE(screen.acquire());
+             expect_picture_on(kms, kSecondCrtc, kSquare, kVga);
+         }},
         // One CRTC drove both displays: the picture takes one of them, and
         // both are driven again at the end.
         {"ended on one of two cloned displays",

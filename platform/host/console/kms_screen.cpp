@@ -179,7 +179,7 @@ bool KmsScreen::set_crtc(const drmModeModeInfo& mode) {
 bool KmsScreen::take(size_t index) {
     current_ = index;
     Output& output = outputs_[index];
-    {
+    if (!output.original) {
         // Every connector the CRTC drives, to drive them all again.
         Saved saved{device_->crtc(output.crtc).value_or(KmsCrtcConfig{}), {}};
         for (const uint32_t id : device_->connectors())

@@ -3,8 +3,9 @@
 // display, no GL.
 //
 // Taking a display saves its CRTC's configuration (the text console's,
-// usually) and gives it back when the picture leaves it: on the next
-// display, at the end, and whenever the console is switched away. After a
+// usually) the first time, and gives that back whenever the picture leaves
+// it: on the next display, at the end, and whenever the console is
+// switched away, however often the console comes back in between. After a
 // crash the kernel gives its console its own configuration back when the
 // device is closed and the console is in text mode again (the watcher,
 // host/watcher).
@@ -76,7 +77,7 @@ class KmsScreen final : public Screen {
         uint32_t crtc = 0;
         int crtc_index = 0;
         drmModeModeInfo own_mode{};
-        std::optional<Saved> original;  // read when the picture came
+        std::optional<Saved> original;  // read when the picture first came
     };
 
     KmsScreen(std::unique_ptr<KmsDevice> device, std::vector<Output> outputs,
