@@ -38,7 +38,9 @@ class CommandLine : public ::testing::Test {
         const std::string out = dir_ + "/out.txt";
         const std::string err = dir_ + "/err.txt";
         // No DISPLAY, no WAYLAND_DISPLAY, no runtime folder: nothing to open.
-        ChildProcess process({argv, {"PATH=/usr/bin:/bin"}, out, err});
+        // SDL's X11 driver named outright: no graphics card is looked for,
+        // whose console testpat would take on a machine that has one.
+        ChildProcess process({argv, {"PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=x11"}, out, err});
         const auto status = process.wait_for(10s);
         if (!status) {
             ADD_FAILURE() << "still running";
