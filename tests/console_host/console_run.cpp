@@ -9,14 +9,6 @@
 
 namespace testpat::console_host {
 
-namespace {
-void (*routine_to_run)() = nullptr;
-int run_one_routine(int, char**, char**) {
-    routine_to_run();
-    return 0;
-}
-}  // namespace
-
 void end_run_now(platform::runtime::Machine& machine, platform::host::Host& host) {
     machine.request_termination();
     host.wake();
@@ -32,13 +24,9 @@ platform::runtime::RunResult run_watched(platform::runtime::Machine& machine,
         if (!ended.wait_for(held, std::chrono::seconds{20}, [&] { return done; }))
             end_run_now(machine, host);
     });
-    platform::runtime::RunResult result;
-    if (routine != nullptr) {
-        routine_to_run = routine;
-        result = platform::runtime::run_program(machine, &run_one_routine, {"testpat"});
-    } else {
-        result = testpat::harness::run_testpat(machine);
-    }
+    const platform::runtime::RunResult result =
+        routine != nullptr ? testpat::harness::run_routine(machine, routine)
+                           : testpat::harness::run_testpat(machine);
     {
         std::lock_guard<std::mutex> held(lock);
         done = true;
