@@ -19,6 +19,7 @@
 #include "host/console/kms_screen.h"
 #include "host/console/terminal_settings.h"
 #include "host/options/command_line.h"
+#include "host/start_screens.h"
 #include "host/watcher/give_back_watcher.h"
 #if TESTPAT_HAS_SDL
 #include "host/sdl/sdl_host.h"
@@ -175,6 +176,11 @@ int main(int argc, char* argv[]) {
         // Every end flushes what the program wrote, one that cannot unwind too.
         host.before_sudden_end([&machine] { machine.flush_standard_output_at_once(); });
         signals.start(machine, shown_on);
+        // The screen asked for: its menu keys wait in the keyboard buffer,
+        // as if typed before the menu came up.
+        if (const auto keys = platform::host::start_screen_keys(command_line.options.start_screen))
+            for (const platform::console::BiosKey key : *keys)
+                machine.keyboard().type(key);
         // The command line is the host's: the program is given its name only.
         result = platform::runtime::run_program(
             machine, &dos_main, std::vector<std::string>(argv, argv + std::min(argc, 1)));
