@@ -84,7 +84,7 @@ class FakeKms::Handle final : public KmsDevice {
         kms_.master = false;
     }
 
-    std::string name() const override { return "/dev/dri/card9"; }
+    std::string name() const override { return kms_.name; }
     int descriptor() const override { return kms_.read_end_; }
 
     std::vector<uint32_t> crtcs() const override {
@@ -221,6 +221,13 @@ FakeKms::~FakeKms() {
 
 std::unique_ptr<KmsDevice> FakeKms::open() {
     return std::make_unique<Handle>(*this);
+}
+
+std::vector<std::unique_ptr<KmsDevice>> open_each(const std::vector<FakeKms*>& cards) {
+    std::vector<std::unique_ptr<KmsDevice>> devices;
+    for (FakeKms* card : cards)
+        devices.push_back(card->open());
+    return devices;
 }
 
 void FakeKms::apply(uint32_t crtc, const KmsCrtcConfig& config,

@@ -31,6 +31,11 @@ drmModeModeInfo listed_mode(int width, int height, bool preferred = false);
 bool same_config(const KmsCrtcConfig& a, const KmsCrtcConfig& b);
 std::string describe(const KmsCrtcConfig& config);
 
+class FakeKms;
+// Each device opened, in order, as a program opens the machine's cards.
+std::vector<std::unique_ptr<platform::host::console_host::KmsDevice>> open_each(
+    const std::vector<FakeKms*>& cards);
+
 class FakeKms {
   public:
     // CRTCs 41, 42, ...; each display is connector 61, 62, ... with
@@ -49,6 +54,7 @@ class FakeKms {
     // holds the device. Closing it gives up the master role, and nothing
     // else.
     std::unique_ptr<platform::host::console_host::KmsDevice> open();
+    std::string name = "/dev/dri/card9";
     bool open_now = false;
     bool master = false;  // the program that opened it
     bool held_elsewhere = false;

@@ -58,7 +58,7 @@ Happening in_640x350(int event) {
 RunResult run_on_kms(FakeKms& kms, bool vga_modes, void (*routine)(),
                      std::vector<Happening> happenings) {
     ConsoleHost::Parts parts;
-    parts.screen = KmsScreen::open_on(kms.open(), {.vga_modes = vga_modes});
+    parts.screen = KmsScreen::open_on(open_each({&kms}), {.vga_modes = vga_modes});
     ConsoleHost host(std::move(parts), Presentation::Fill, vga_modes);
     Machine machine(host, platform::console::StandardOutput::console());
     kms.after_event = [&](int n) {

@@ -82,7 +82,7 @@ void expect_picture_on(const FakeKms& kms, uint32_t crtc, const drmModeModeInfo&
 }
 
 std::unique_ptr<KmsScreen> open_screen(FakeKms& kms, KmsScreen::Options options = {}) {
-    return KmsScreen::open_on(kms.open(), options);
+    return KmsScreen::open_on(open_each({&kms}), options);
 }
 
 // However the picture has moved about, the console's picture is back on
@@ -302,6 +302,102 @@ TEST(KmsScreenGivesBack, AScreenThatCannotStartChangesNothing) {
         }
         expect_state(*kms, before);
         EXPECT_FALSE(kms->open_now);
+    }
+}
+
+// A machine with two cards, a monitor of the same mode on each: the
+// console's picture on both, each card a device of its own, whose
+// framebuffers are its own.
+struct TwoCards {
+    TwoCards() {
+        first.name = "/dev/dri/card0";
+        second.name = "/dev/dri/card1";
+        first.shows(kFirstCrtc, kConsoleFramebuffer, kWide, {kHdmi});
+        second.shows(kFirstCrtc, kConsoleFramebuffer, kWide, {kHdmi});
+    }
+    FakeKms first{1, {{"HDMI-A-1", {kWide}}}};
+    FakeKms second{1, {{"VGA-1", {kWide}}}};
+};
+
+// The displays of both cards are numbered in turn, and the picture goes
+// from one card to the other and back, each card's console given back as
+// it leaves; a switch away gives up both cards.
+TEST(KmsScreenOnTwoCards, ThePictureGoesFromCardToCard) {
+    TwoCards cards;
+    const CrtcState first_console{cards.first.config_of(kFirstCrtc), {kHdmi}};
+    const CrtcState second_console{cards.second.config_of(kFirstCrtc), {kHdmi}};
+    auto screen = KmsScreen::open_on(open_each({&cards.first, &cards.second}), {.display = 1});
+    expect_picture_on(cards.second, kFirstCrtc, kWide, kHdmi);
+    expect_state(cards.first, {{kFirstCrtc, first_console}});
+
+    ASSERT_TRUE(screen->next_display());
+    expect_picture_on(cards.first, kFirstCrtc, kWide, kHdmi);
+    expect_state(cards.second, {{kFirstCrtc, second_console}});
+    EXPECT_TRUE(screen->flip());
+    EXPECT_EQ(cards.first.flips, 1);
+
+    ASSERT_TRUE(screen->next_display());
+    expect_picture_on(cards.second, kFirstCrtc, kWide, kHdmi);
+    expect_state(cards.first, {{kFirstCrtc, first_console}});
+
+    screen->release();
+    EXPECT_FALSE(cards.first.master);
+    EXPECT_FALSE(cards.second.master);
+    expect_state(cards.second, {{kFirstCrtc, second_console}});
+    ASSERT_TRUE(screen->acquire());
+    EXPECT_TRUE(cards.first.master);
+    expect_picture_on(cards.second, kFirstCrtc, kWide, kHdmi);
+
+    screen.reset();
+    expect_state(cards.first, {{kFirstCrtc, first_console}});
+    expect_state(cards.second, {{kFirstCrtc, second_console}});
+    EXPECT_FALSE(cards.first.open_now);
+    EXPECT_FALSE(cards.second.open_now);
+}
+
+// A card another program holds (a desktop, another seat's) is left alone:
+// closed, its displays not counted; taken while testpat was switched away,
+// the next display key passes it by.
+TEST(KmsScreenOnTwoCards, ACardHeldByAnotherProgramIsLeftAlone) {
+    {
+        TwoCards cards;
+        cards.second.held_elsewhere = true;
+        const CrtcState second_console{cards.second.config_of(kFirstCrtc), {kHdmi}};
+        try {
+            KmsScreen::open_on(open_each({&cards.first, &cards.second}), {.display = 1});
+            ADD_FAILURE() << "display 2 was there";
+        } catch (const ScreenUnavailable& e) {
+            EXPECT_STREQ(e.what(), "there is no display 2 (1 connected to /dev/dri/card0)");
+        }
+        auto screen = KmsScreen::open_on(open_each({&cards.first, &cards.second}), {});
+        expect_picture_on(cards.first, kFirstCrtc, kWide, kHdmi);
+        EXPECT_FALSE(cards.second.open_now);
+        EXPECT_FALSE(screen->next_display());
+        expect_state(cards.second, {{kFirstCrtc, second_console}});
+    }
+    {
+        TwoCards cards;
+        cards.first.held_elsewhere = true;
+        cards.second.held_elsewhere = true;
+        try {
+            KmsScreen::open_on(open_each({&cards.first, &cards.second}), {});
+            ADD_FAILURE() << "a display was there";
+        } catch (const ScreenUnavailable& e) {
+            EXPECT_STREQ(e.what(), "/dev/dri/card1 is held by another program (a desktop?)");
+        }
+    }
+    {
+        TwoCards cards;
+        auto screen = KmsScreen::open_on(open_each({&cards.first, &cards.second}), {});
+        screen->release();
+        cards.second.held_elsewhere = true;
+        cards.second.shows(kFirstCrtc, kDesktopFramebuffer, kSquare, {kHdmi});
+        const CrtcState desktops{cards.second.config_of(kFirstCrtc), {kHdmi}};
+        ASSERT_TRUE(screen->acquire());
+        EXPECT_FALSE(screen->next_display());
+        expect_picture_on(cards.first, kFirstCrtc, kWide, kHdmi);
+        screen.reset();
+        expect_state(cards.second, {{kFirstCrtc, desktops}});
     }
 }
 

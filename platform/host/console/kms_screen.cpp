@@ -81,67 +81,75 @@ bool KmsScreen::device_present() {
     return false;
 }
 
-std::vector<KmsScreen::Output> KmsScreen::outputs_of(const KmsDevice& device) {
+std::vector<KmsScreen::Output> KmsScreen::outputs_of(const KmsDevice& device, size_t index) {
     const std::vector<uint32_t> crtcs = device.crtcs();
     std::vector<Output> outputs;
     for (auto& [connector, crtc] : connected_displays(device))
-        outputs.push_back({connector.id, connector.name, crtc, index_of(crtcs, crtc),
+        outputs.push_back({index, connector.id, connector.name, crtc, index_of(crtcs, crtc),
                            own_mode(device, connector, crtc), std::nullopt});
     return outputs;
 }
 
 std::unique_ptr<KmsScreen> KmsScreen::open(const Options& options) {
     std::string why = "no DRM device";
+    std::vector<std::unique_ptr<KmsDevice>> devices;
     for (int n = 0; n < kMostDevices; ++n) {
-        const std::string path = device_path(n);
         std::string refused;
-        std::unique_ptr<DrmDevice> device = DrmDevice::open(path, refused);
-        if (!device) {
-            if (!refused.empty()) why = refused;
-            continue;
+        std::unique_ptr<DrmDevice> device = DrmDevice::open(device_path(n), refused);
+        if (device) {
+            devices.push_back(std::move(device));
+        } else if (!refused.empty()) {
+            why = refused;
         }
-        std::vector<Output> outputs = outputs_of(*device);
-        if (outputs.empty()) {
-            why = path + " has no display connected";
-            continue;
-        }
-        return start(std::move(device), std::move(outputs), options);
     }
-    throw ScreenUnavailable(why);
+    if (devices.empty()) throw ScreenUnavailable(why);
+    return open_on(std::move(devices), options);
 }
 
-std::unique_ptr<KmsScreen> KmsScreen::open_on(std::unique_ptr<KmsDevice> device,
+std::unique_ptr<KmsScreen> KmsScreen::open_on(std::vector<std::unique_ptr<KmsDevice>> devices,
                                               const Options& options) {
-    std::vector<Output> outputs = outputs_of(*device);
-    if (outputs.empty()) throw ScreenUnavailable(device->name() + " has no display connected");
-    return start(std::move(device), std::move(outputs), options);
-}
-
-std::unique_ptr<KmsScreen> KmsScreen::start(std::unique_ptr<KmsDevice> device,
-                                            std::vector<Output> outputs, const Options& options) {
-    const std::string name = device->name();
-    if (options.display >= static_cast<int>(outputs.size()))
+    std::string why;
+    std::vector<std::unique_ptr<KmsDevice>> kept;
+    std::vector<Output> outputs;
+    for (auto& device : devices) {
+        std::vector<Output> found = outputs_of(*device, kept.size());
+        if (found.empty()) {
+            if (why.empty()) why = device->name() + " has no display connected";
+            continue;
+        }
+        // The first to open a device with no master becomes it; a desktop
+        // (even on another terminal, or another seat's) may hold it still,
+        // and its displays are left alone.
+        if (!device->is_master()) {
+            why = device->name() + " is held by another program (a desktop?)";
+            continue;
+        }
+        outputs.insert(outputs.end(), found.begin(), found.end());
+        kept.push_back(std::move(device));
+    }
+    if (outputs.empty()) throw ScreenUnavailable(why);
+    if (options.display >= static_cast<int>(outputs.size())) {
+        std::string names;
+        for (const auto& device : kept)
+            names += (names.empty() ? "" : ", ") + device->name();
         throw ScreenUnavailable("there is no display " + std::to_string(options.display + 1) +
-                                " (" + std::to_string(outputs.size()) + " connected to " + name +
+                                " (" + std::to_string(outputs.size()) + " connected to " + names +
                                 ")");
-    // The first to open a device with no master becomes it; a desktop
-    // (even on another terminal) may hold it still.
-    if (!device->is_master())
-        throw ScreenUnavailable(name + " is held by another program (a desktop?)");
-    std::unique_ptr<KmsScreen> screen(
-        new KmsScreen(std::move(device), std::move(outputs), options));
+    }
+    std::unique_ptr<KmsScreen> screen(new KmsScreen(std::move(kept), std::move(outputs), options));
     if (!screen->take(static_cast<size_t>(options.display)))
-        throw ScreenUnavailable("cannot show the picture on " + name + ": " + screen->why_);
+        throw ScreenUnavailable("cannot show the picture on " + screen->device().name() + ": " +
+                                screen->why_);
     return screen;
 }
 
-KmsScreen::KmsScreen(std::unique_ptr<KmsDevice> device, std::vector<Output> outputs,
+KmsScreen::KmsScreen(std::vector<std::unique_ptr<KmsDevice>> devices, std::vector<Output> outputs,
                      const Options& options)
-    : device_(std::move(device)), outputs_(std::move(outputs)), vga_modes_(options.vga_modes) {}
+    : devices_(std::move(devices)), outputs_(std::move(outputs)), vga_modes_(options.vga_modes) {}
 
 KmsScreen::~KmsScreen() {
     give_back();
-    // The buffers go before the device they belong to.
+    // The buffers go before the devices they belong to.
     for (auto& buffer : buffers_)
         buffer.reset();
 }
@@ -155,23 +163,25 @@ bool KmsScreen::set_crtc(const drmModeModeInfo& mode) {
     // Buffers of another size are made beside the ones there are: the
     // kernel turns a CRTC off when the buffer it shows goes, and a mode the
     // display refuses must leave the picture as it was.
+    const Output& output = outputs_[current_];
     const Size size{mode.hdisplay, mode.vdisplay};
     std::array<std::unique_ptr<KmsBuffer>, 2> made;
     for (size_t i = 0; i < buffers_.size(); ++i) {
-        if (buffers_[i] && buffers_[i]->size() == size) continue;
-        made[i] = device_->create_buffer(size);
+        if (buffers_[i] && buffers_[i]->size() == size && buffers_device_ == output.device)
+            continue;
+        made[i] = device().create_buffer(size);
         if (!made[i])
             return failed("cannot make a buffer of " + std::to_string(size.width) + "x" +
                           std::to_string(size.height));
     }
     const KmsBuffer& front = made[front_] ? *made[front_] : *buffers_[front_];
-    const Output& output = outputs_[current_];
-    if (!device_->set_crtc(output.crtc, {front.framebuffer(), 0, 0, mode}, {output.connector}))
+    if (!device().set_crtc(output.crtc, {front.framebuffer(), 0, 0, mode}, {output.connector}))
         return failed(errno == EACCES || errno == EPERM
                           ? "another program (a desktop?) holds the display"
                           : "the display refused its mode");
     for (size_t i = 0; i < buffers_.size(); ++i)
         if (made[i]) buffers_[i] = std::move(made[i]);
+    buffers_device_ = output.device;
     mode_ = mode;
     return true;
 }
@@ -181,10 +191,10 @@ bool KmsScreen::take(size_t index) {
     Output& output = outputs_[index];
     if (!output.original) {
         // Every connector the CRTC drives, to drive them all again.
-        Saved saved{device_->crtc(output.crtc).value_or(KmsCrtcConfig{}), {}};
-        for (const uint32_t id : device_->connectors())
-            if (const auto connector = device_->connector(id); connector && connector->encoder)
-                if (const auto encoder = device_->encoder(connector->encoder);
+        Saved saved{device().crtc(output.crtc).value_or(KmsCrtcConfig{}), {}};
+        for (const uint32_t id : device().connectors())
+            if (const auto connector = device().connector(id); connector && connector->encoder)
+                if (const auto encoder = device().encoder(connector->encoder);
                     encoder && encoder->crtc == output.crtc)
                     saved.connectors.push_back(id);
         output.original = std::move(saved);
@@ -192,7 +202,7 @@ bool KmsScreen::take(size_t index) {
     vga_mode_.reset();
     if (!set_crtc(output.own_mode)) return false;
     showing_ = true;
-    vblanks_ = device_->counts_vblanks(output.crtc_index);
+    vblanks_ = device().counts_vblanks(output.crtc_index);
     return true;
 }
 
@@ -202,10 +212,10 @@ void KmsScreen::give_back() {
     const Output& output = outputs_[current_];
     const Saved& saved = *output.original;
     if (saved.config.mode && saved.config.framebuffer != 0 &&
-        device_->set_crtc(output.crtc, saved.config, saved.connectors))
+        device().set_crtc(output.crtc, saved.config, saved.connectors))
         return;
     // Its picture is gone: the CRTC is left dark, for the console to take.
-    device_->set_crtc(output.crtc, {}, {});
+    device().set_crtc(output.crtc, {}, {});
 }
 
 Size KmsScreen::size() const {
@@ -223,7 +233,7 @@ Canvas KmsScreen::back_buffer() {
 
 bool KmsScreen::flip() {
     const int back = 1 - front_;
-    if (!device_->page_flip(outputs_[current_].crtc, buffers_[back]->framebuffer()))
+    if (!device().page_flip(outputs_[current_].crtc, buffers_[back]->framebuffer()))
         return failed("the display was lost");
     front_ = back;
     return true;
@@ -231,13 +241,13 @@ bool KmsScreen::flip() {
 
 bool KmsScreen::request_vblank() {
     if (!vblanks_) return false;
-    if (device_->request_vblank(outputs_[current_].crtc_index)) return true;
+    if (device().request_vblank(outputs_[current_].crtc_index)) return true;
     vblanks_ = false;
     return false;
 }
 
 Screen::Events KmsScreen::read_events() {
-    return device_->read_events();
+    return device().read_events();
 }
 bool KmsScreen::show_vga_mode(std::optional<vga::Mode> mode) {
     if (!vga_modes_ || !master_) return false;
@@ -275,13 +285,19 @@ bool KmsScreen::next_display() {
 void KmsScreen::release() {
     if (!master_) return;
     give_back();
-    device_->drop_master();
+    // Every device, so that whatever the other terminal shows can have any.
+    for (const auto& each : devices_)
+        each->drop_master();
     master_ = false;
 }
 
 bool KmsScreen::acquire() {
     if (master_) return true;
-    if (!device_->set_master()) return failed("cannot take the display back");
+    // A device another program took meanwhile stays its: its displays
+    // refuse the picture, and the next display key passes them by.
+    for (const auto& each : devices_)
+        if (&*each != &device()) each->set_master();
+    if (!device().set_master()) return failed("cannot take the display back");
     master_ = true;
     const std::optional<vga::Mode> showing = std::exchange(vga_mode_, std::nullopt);
     if (!take(current_)) return false;

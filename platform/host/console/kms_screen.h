@@ -1,6 +1,8 @@
 // The picture through the kernel's mode setting (KMS), on any KMS driver:
 // two dumb buffers flipped at vertical blank on the CRTC of one connected
-// display, no GL.
+// display, no GL. The displays are those of every card testpat can be the
+// master of, card after card; the picture moves from one to the next,
+// across cards too, and a switch to another terminal gives up every card.
 //
 // Taking a display saves its CRTC's configuration (the text console's,
 // usually) the first time, and gives that back whenever the picture leaves
@@ -40,11 +42,12 @@ class KmsScreen final : public Screen {
         int display = 0;  // among the connected displays, 0-based
         bool vga_modes = false;
     };
-    // The first DRM device with a connected display. Throws
-    // ScreenUnavailable.
+    // The connected displays of every DRM device testpat can be the master
+    // of, the devices in the order of their numbers; the picture on display
+    // `options.display`. Throws ScreenUnavailable.
     static std::unique_ptr<KmsScreen> open(const Options& options);
-    // The same on `device`.
-    static std::unique_ptr<KmsScreen> open_on(std::unique_ptr<KmsDevice> device,
+    // The same on `devices`.
+    static std::unique_ptr<KmsScreen> open_on(std::vector<std::unique_ptr<KmsDevice>> devices,
                                               const Options& options);
     // Whether the machine has a DRM device node at all.
     static bool device_present();
@@ -56,7 +59,7 @@ class KmsScreen final : public Screen {
     Canvas back_buffer() override;
     bool flip() override;
     bool request_vblank() override;
-    int event_descriptor() const override { return device_->descriptor(); }
+    int event_descriptor() const override { return device().descriptor(); }
     Events read_events() override;
     bool show_vga_mode(std::optional<vga::Mode> mode) override;
     bool carries(vga::Mode mode) const override { return vga_mode_ == mode; }
@@ -72,6 +75,7 @@ class KmsScreen final : public Screen {
         std::vector<uint32_t> connectors;
     };
     struct Output {
+        size_t device = 0;
         uint32_t connector = 0;
         std::string name;  // "HDMI-A-1"
         uint32_t crtc = 0;
@@ -80,18 +84,18 @@ class KmsScreen final : public Screen {
         std::optional<Saved> original;  // read when the picture first came
     };
 
-    KmsScreen(std::unique_ptr<KmsDevice> device, std::vector<Output> outputs,
+    KmsScreen(std::vector<std::unique_ptr<KmsDevice>> devices, std::vector<Output> outputs,
               const Options& options);
-    static std::vector<Output> outputs_of(const KmsDevice& device);
-    static std::unique_ptr<KmsScreen> start(std::unique_ptr<KmsDevice> device,
-                                            std::vector<Output> outputs, const Options& options);
+    static std::vector<Output> outputs_of(const KmsDevice& device, size_t index);
+    // The device of the current output.
+    KmsDevice& device() const { return *devices_[outputs_[current_].device]; }
     // Puts the picture on output `index` in its own mode; false with why_.
     bool take(size_t index);
     void give_back();
     bool set_crtc(const drmModeModeInfo& mode);
     bool failed(const std::string& what);
 
-    std::unique_ptr<KmsDevice> device_;
+    std::vector<std::unique_ptr<KmsDevice>> devices_;
     std::vector<Output> outputs_;
     size_t current_ = 0;
     bool vga_modes_;
@@ -100,9 +104,10 @@ class KmsScreen final : public Screen {
     std::optional<vga::Mode> vga_mode_;
     std::array<bool, 3> refused_{};
     std::array<std::unique_ptr<KmsBuffer>, 2> buffers_;
+    size_t buffers_device_ = 0;  // the device they belong to
     int front_ = 0;
     bool vblanks_ = false;
-    bool master_ = true;
+    bool master_ = true;  // of the current output's device, and not switched away
     std::string why_;
 };
 
