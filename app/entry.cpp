@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +54,25 @@ std::string_view program_name(int argc, char* argv[]) {
 
 // Usage errors, as the shells' own tools give them.
 constexpr int kUsageError = 2;
+
+// The help or the version on standard output: a failure, said in one line,
+// when it cannot be written there (closed at start, a full disk, no reader).
+int print(std::string_view name, const std::string& text, bool output_closed) {
+    std::string failure;
+    if (output_closed) {
+        failure = "it is closed";
+    } else {
+        errno = 0;
+        const bool written = std::fputs(text.c_str(), stdout) >= 0;
+        // Closed here, so that what is still buffered is written, or fails, now.
+        if (std::fclose(stdout) != 0 || !written)
+            failure = errno != 0 ? std::strerror(errno) : "the write failed";
+    }
+    if (failure.empty()) return 0;
+    std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n",
+                 static_cast<int>(name.size()), name.data(), failure.c_str());
+    return 1;
+}
 
 #if TESTPAT_HAS_SDL
 namespace sdl = platform::host::sdl;
@@ -106,7 +127,7 @@ OpenHost open_sdl_host(const platform::host::HostOptions& options, GiveBackWatch
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    platform::runtime::open_closed_standard_descriptors();
+    const bool output_closed = platform::runtime::open_closed_standard_descriptors()[STDOUT_FILENO];
     const std::string_view name = program_name(argc, argv);
     const platform::host::CommandLine command_line = platform::host::parse_command_line(
         std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
@@ -114,11 +135,9 @@ int main(int argc, char* argv[]) {
         case platform::host::CommandLine::Action::Run:
             break;
         case platform::host::CommandLine::Action::ShowHelp:
-            std::fputs(platform::host::help_text(name).c_str(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return print(name, platform::host::help_text(name), output_closed);
         case platform::host::CommandLine::Action::ShowVersion:
-            std::fputs(platform::host::version_text(name).c_str(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return print(name, platform::host::version_text(name), output_closed);
         case platform::host::CommandLine::Action::Refuse:
             std::fprintf(stderr, "%.*s: %s\n%s\n", static_cast<int>(name.size()), name.data(),
                          command_line.error.c_str(), platform::host::usage_line(name).c_str());

@@ -19,7 +19,8 @@ TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev li
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils lintian librsvg2-bin
     appstream desktop-file-utils emscripten chromium firefox-esr openbox strace libxtst-dev
-    libxdamage-dev sway grim weston libxkbcommon-dev "${TESTPAT_IMAGE_PACKAGES[@]}" qemu-system-x86 ovmf)
+    libxdamage-dev sway grim weston libxkbcommon-dev "${TESTPAT_IMAGE_PACKAGES[@]}" qemu-system-x86 ovmf
+    x11-xkb-utils xkb-data)
 
 testpat_ensure_packages() {
     local missing=()

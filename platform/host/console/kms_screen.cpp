@@ -132,9 +132,9 @@ std::unique_ptr<KmsScreen> KmsScreen::open_on(std::vector<std::unique_ptr<KmsDev
         std::string names;
         for (const auto& device : kept)
             names += (names.empty() ? "" : ", ") + device->name();
-        throw ScreenUnavailable("there is no display " + std::to_string(options.display + 1) +
-                                " (" + std::to_string(outputs.size()) + " connected to " + names +
-                                ")");
+        throw ScreenUnavailable("there is no display " +
+                                std::to_string(static_cast<long long>(options.display) + 1) + " (" +
+                                std::to_string(outputs.size()) + " connected to " + names + ")");
     }
     std::unique_ptr<KmsScreen> screen(new KmsScreen(std::move(kept), std::move(outputs), options));
     if (!screen->take(static_cast<size_t>(options.display)))

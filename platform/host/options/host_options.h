@@ -15,6 +15,12 @@ struct HostOptions {
     bool vga_modes = false;
     // The screen to start on (host/start_screens.h), or empty: the menu.
     std::string start_screen{};
+    // A display number too large for `display` (which is then the largest
+    // int), as the user typed it, for the line that says it is not there.
+    std::string display_beyond_int = {};
 };
+
+// The display `options` name, counted from 1 as the user counts them.
+std::string display_number(const HostOptions& options);
 
 }  // namespace platform::host

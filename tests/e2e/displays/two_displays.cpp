@@ -35,6 +35,17 @@ Geometry picture_area(Geometry display) {
             width, height};
 }
 
+Geometry centred_on(Geometry display, int width, int height) {
+    return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
+            width, height};
+}
+
+Geometry window_on(Geometry display) {
+    const int width = std::min(display.width * 9 / 10, display.height * 9 / 10 * 4 / 3);
+    const int height = std::min(display.height * 9 / 10, display.width * 9 / 10 * 3 / 4);
+    return centred_on(display, width, height);
+}
+
 bool shows_menu_of(const Screenshot& shot, int entry, Geometry area) {
     return mismatch(shot, menu(entry, true, area)).empty();
 }

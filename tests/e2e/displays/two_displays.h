@@ -26,6 +26,12 @@ std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g);
 // largest that fits, centred.
 Geometry picture_area(Geometry display);
 
+// A `width` x `height` area in the middle of `display`.
+Geometry centred_on(Geometry display, int width, int height);
+// The window Alt+Enter opens on `display`: nine tenths of it, 4:3, in its
+// middle.
+Geometry window_on(Geometry display);
+
 // Of `to` screen pixels showing `from` source pixels enlarged, sampled at
 // pixel centres, the first that shows source pixel `at`.
 int first_showing(int at, int from, int to);
