@@ -80,10 +80,13 @@ namespace sdl = platform::host::sdl;
 namespace console_host = platform::host::console_host;
 using platform::host::watcher::GiveBackWatcher;
 
-// SDL where a window system is there (or the user names one of SDL's video
-// drivers); our own on a bare console with a display to drive.
-bool on_the_console() {
+// The one the user names with --video-driver; otherwise SDL where a window
+// system is there (or the user names one of SDL's video drivers), our own
+// on a bare console with a display to drive.
+bool on_the_console(const platform::host::HostOptions& options) {
+    if (options.video_driver == "console") return true;
 #if TESTPAT_HAS_SDL
+    if (!options.video_driver.empty()) return false;
     if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
         std::getenv("SDL_VIDEODRIVER") != nullptr)
         return false;
@@ -146,7 +149,14 @@ int main(int argc, char* argv[]) {
 
     // A closed pipe on standard output loses the output, not the program.
     std::signal(SIGPIPE, SIG_IGN);
-    const bool console = on_the_console();
+#if !TESTPAT_HAS_SDL
+    if (!command_line.options.video_driver.empty() &&
+        command_line.options.video_driver != "console") {
+        say("cannot open a display: this build shows the picture on the bare console only");
+        return 1;
+    }
+#endif
+    const bool console = on_the_console(command_line.options);
     // A fork of this process, so made before any thread exists: it gives
     // the console's terminal back, or the desktop's mode.
     std::unique_ptr<GiveBackWatcher> desktop_watcher;

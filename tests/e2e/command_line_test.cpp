@@ -41,7 +41,10 @@ class CommandLine : public ::testing::Test {
         const std::string out = stdout_path.empty() ? dir_ + "/out.txt" : stdout_path;
         const std::string err = dir_ + "/err.txt";
         // No DISPLAY, no WAYLAND_DISPLAY, no runtime folder: nothing to open.
-        ChildProcess::Options options{argv, {"PATH=/usr/bin:/bin"}, out, err};
+        // SDL's X11 driver named outright: no graphics card is looked for,
+        // whose console testpat would take on a machine that has one.
+        ChildProcess::Options options{
+            argv, {"PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=x11"}, out, err};
         options.stdout_fd = stdout_fd;
         ChildProcess process(options);
         const auto status = process.wait_for(10s);
@@ -60,8 +63,8 @@ class CommandLine : public ::testing::Test {
 // What follows "usage: " for the binary called `name`.
 std::string usage(const std::string& name) {
     return name + " [--window] [--display N] [--scale MODE] [--vga-modes]\n" +
-           std::string(name.size() + 8, ' ') + "[--start NAME]\n       " + name +
-           " -h | --help | --version\n";
+           std::string(name.size() + 8, ' ') + "[--start NAME] [--video-driver NAME]\n       " +
+           name + " -h | --help | --version\n";
 }
 
 TEST_F(CommandLine, RefusalsAreOneLineAndTheUsageWithStatusTwo) {

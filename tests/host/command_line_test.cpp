@@ -22,6 +22,7 @@ void expect_options(const HostOptions& got, const HostOptions& expected) {
     EXPECT_EQ(got.presentation, expected.presentation);
     EXPECT_EQ(got.vga_modes, expected.vga_modes);
     EXPECT_EQ(got.start_screen, expected.start_screen);
+    EXPECT_EQ(got.video_driver, expected.video_driver);
 }
 
 std::string listed(const Arguments& arguments) {
@@ -66,6 +67,10 @@ TEST(CommandLine, ValuesBecomeTheHostOptions) {
         {{"--display", "2", "--scale", "stretch", "--"},
          {.display = 1, .presentation = Presentation::Stretch}},
         {{"--display", "007"}, {.display = 6}},
+        {{"--video-driver", "x11"}, {.video_driver = "x11"}},
+        {{"--video-driver=wayland"}, {.video_driver = "wayland"}},
+        {{"--video-driver", "console"}, {.video_driver = "console"}},
+        {{"--video-driver", "x11", "--video-driver", "wayland"}, {.video_driver = "wayland"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(listed(c.arguments));
@@ -181,6 +186,11 @@ TEST(CommandLine, WhatIsWrongIsRefusedInOneLineNamingIt) {
         {{"--bogus", "--other"}, "unknown option '--bogus'"},
         {{"--display", "1", "extra"},
          "unexpected argument 'extra': the program takes no arguments"},
+        {{"--video-driver"}, "'--video-driver' needs x11, wayland or console"},
+        {{"--video-driver", "X11"}, "'--video-driver X11': not x11, wayland or console"},
+        {{"--video-driver=dummy"}, "'--video-driver=dummy': not x11, wayland or console"},
+        {{"--video-driver=kmsdrm"}, "'--video-driver=kmsdrm': not x11, wayland or console"},
+        {{"--video-driver="}, "'--video-driver=': not x11, wayland or console"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(listed(c.arguments));
@@ -211,9 +221,13 @@ TEST(CommandLine, HelpNamesEveryOptionAndKeyInEightyColumns) {
     EXPECT_TRUE(usage_line("testpat16").starts_with("usage: testpat16 "));
     for (const std::string& line : lines)
         EXPECT_LE(line.size(), 80u) << line;
-    for (const char* named : {"--window", "--display N", "--scale MODE", "fill", "integer",
-                              "stretch", "--vga-modes", "--help", "-h", "--version", "Alt+Enter",
-                              "Alt+Shift+Enter", "F1", "Esc", "PgUp", "Ctrl+PgUp", "--start NAME"})
+    for (const char* named : {"--window",    "--display N",  "--scale MODE",
+                              "fill",        "integer",      "stretch",
+                              "--vga-modes", "--help",       "-h",
+                              "--version",   "Alt+Enter",    "Alt+Shift+Enter",
+                              "F1",          "Esc",          "PgUp",
+                              "Ctrl+PgUp",   "--start NAME", "--video-driver NAME",
+                              "x11",         "wayland",      "console"})
         EXPECT_NE(help.find(named), std::string::npos) << named;
     for (const platform::host::StartScreen& screen : platform::host::start_screens())
         EXPECT_NE(help.find(screen.name), std::string::npos) << screen.name;

@@ -80,7 +80,8 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         }
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
-        const bool takes_value = name == "--display" || name == "--scale" || name == "--start";
+        const bool takes_value = name == "--display" || name == "--scale" || name == "--start" ||
+                                 name == "--video-driver";
         if (!takes_value && argument.value) return refuse(quoted(name) + " takes no value");
         std::optional<std::string_view> value = argument.value;
         if (takes_value && !value && i + 1 < arguments.size()) value = arguments[++i];
@@ -113,6 +114,11 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             if (!start_screen_keys(*value))
                 return refuse(quoted(typed) + ": not a screen (" + start_screen_names() + ")");
             line.options.start_screen = std::string(*value);
+        } else if (name == "--video-driver") {
+            if (!value) return refuse("'--video-driver' needs x11, wayland or console");
+            if (*value != "x11" && *value != "wayland" && *value != "console")
+                return refuse(quoted(typed) + ": not x11, wayland or console");
+            line.options.video_driver = std::string(*value);
         } else if (name.starts_with("-")) {
             return refuse("unknown option " + quoted(name));
         } else {
@@ -131,8 +137,8 @@ std::string usage_line(std::string_view program) {
     // Three lines: the options would not fit 80 columns in one.
     const std::string name(program);
     return "usage: " + name + " [--window] [--display N] [--scale MODE] [--vga-modes]\n" +
-           std::string(name.size() + 8, ' ') + "[--start NAME]\n       " + name +
-           " -h | --help | --version";
+           std::string(name.size() + 8, ' ') + "[--start NAME] [--video-driver NAME]\n       " +
+           name + " -h | --help | --version";
 }
 
 std::string help_text(std::string_view program) {
@@ -153,6 +159,10 @@ std::string help_text(std::string_view program) {
            "  --start NAME     start on that screen, the menu's keys for it typed at\n"
            "                   start: lissajous1, lissajous2, bars1, bars2, crosshatch,\n"
            "                   dots, hv or help\n"
+           "  --video-driver NAME\n"
+           "                   show it through x11, wayland or the bare console\n"
+           "                   (console); by default Wayland where WAYLAND_DISPLAY\n"
+           "                   names a compositor, else X11, else the console\n"
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"

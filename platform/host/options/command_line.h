@@ -6,6 +6,8 @@
 //   --scale MODE         fill, integer or stretch
 //   --vga-modes          give the display each mode's own VGA signal
 //   --start NAME         start on that screen (host/start_screens.h)
+//   --video-driver NAME  x11, wayland or console, instead of the choice made
+//                        from the environment
 //   --help, -h           usage and the keys, then exit
 //   --version            the version, then exit
 //

@@ -11,31 +11,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A server whose monitors() are made with xrandr --setmonitor once it is
-// up.
-class OnMonitors : public OnXvfb {
+// What each test here does at its end, or when testpat refuses to start.
+class MonitorsAreDisplays : public OnMonitors {
   protected:
-    void SetUp() override {
-        OnXvfb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        for (const std::vector<std::string>& monitor : monitors())
-            xrandr("--setmonitor", monitor);
-    }
-    // xrandr `option` `arguments` on the server.
-    void xrandr(const std::string& option, const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv = {find_on_path("xrandr"), option};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        const auto done = run_tool(argv, x->environment());
-        ASSERT_TRUE(done && done->exited() && done->code() == 0)
-            << "xrandr " << option << " " << arguments.front() << " failed";
-    }
-    std::string missing_tools() const override {
-        if (const std::string missing = OnXvfb::missing_tools(); !missing.empty()) return missing;
-        return have_xrandr() ? "" : "xrandr not installed";
-    }
-    // The arguments of each --setmonitor: name, geometry, outputs.
-    virtual std::vector<std::vector<std::string>> monitors() const = 0;
-
     // testpat started with `arguments` says there is no such display.
     void expect_no_display(const std::vector<std::string>& arguments, const std::string& line) {
         TestpatRun testpat(*x, scratch("stderr.txt"), arguments);
@@ -56,7 +34,7 @@ class OnMonitors : public OnXvfb {
 
 // One 3840x1080 output shown as two monitors side by side, as a wide
 // panel split in two is.
-class OneOutputTwoMonitors : public OnMonitors {
+class OneOutputTwoMonitors : public MonitorsAreDisplays {
   protected:
     static constexpr Geometry kLeft{0, 0, 1920, 1080};
     static constexpr Geometry kRight{1920, 0, 1920, 1080};
@@ -129,12 +107,12 @@ TEST_F(OneOutputTwoMonitors, TheDisplayOptionCountsMonitors) {
 
 // Two 960x1080 outputs forming one 1920x1080 monitor, as the tiles of a
 // tiled DisplayPort panel do (Xorg's dummy driver).
-class TwoOutputsOneMonitor : public OnMonitors {
+class TwoOutputsOneMonitor : public MonitorsAreDisplays {
   protected:
     static constexpr Geometry kMonitor{0, 0, 1920, 1080};
 
     std::string missing_tools() const override {
-        if (const std::string missing = OnMonitors::missing_tools(); !missing.empty())
+        if (const std::string missing = MonitorsAreDisplays::missing_tools(); !missing.empty())
             return missing;
         return tools.missing_for_heads();
     }

@@ -19,6 +19,10 @@ const std::set<uint32_t>& palette_colours();
 
 // Every colour on the screen.
 std::set<uint32_t> colours_of(const Screenshot& shot);
+// The lines of `text` (a standard error) that testpat wrote: SDL's X
+// library may add lines of its own, about a missing extension.
+std::vector<std::string> testpat_lines(const std::string& text);
+
 // How many pixels of each colour there are within `g`.
 std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g);
 
@@ -69,6 +73,18 @@ class OnTwoDisplays : public OnXvfb {
 
     Geometry left() const { return x->heads().at(0); }
     Geometry right() const { return x->heads().at(1); }
+};
+
+// A server whose RandR monitors are made with xrandr --setmonitor once it
+// is up: outputs joined into one, or one output split into several.
+class OnMonitors : public OnXvfb {
+  protected:
+    void SetUp() override;
+    std::string missing_tools() const override;
+    // xrandr `option` `arguments` on the server.
+    void xrandr(const std::string& option, const std::vector<std::string>& arguments);
+    // The arguments of each --setmonitor: name, geometry, outputs.
+    virtual std::vector<std::vector<std::string>> monitors() const = 0;
 };
 
 // The real testpat on the fixture's server, its standard error kept.

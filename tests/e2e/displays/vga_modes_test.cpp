@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 
 #include "eventually.h"
@@ -403,14 +402,9 @@ TEST_P(VgaModesRefused, TheDesktopsModeStaysSaidOnceAndThePictureIsAsEver) {
     const auto status = testpat.process().wait_for(2s);
     ASSERT_TRUE(status) << "still running after EXIT";
     EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
-    // SDL's X library may add a line of its own about a missing extension.
     const std::string err = testpat.stderr_text();
-    std::vector<std::string> ours;
-    std::istringstream lines(err);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("testpat")) ours.push_back(line);
     EXPECT_EQ(
-        ours,
+        testpat_lines(err),
         std::vector<std::string>{std::string("testpat: the display keeps the desktop's mode: ") +
                                  GetParam().reason})
         << err;

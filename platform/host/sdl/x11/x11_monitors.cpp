@@ -1,6 +1,7 @@
 #include "host/sdl/x11/x11_monitors.h"
 
 #include "host/sdl/x11/x11_native.h"
+#include "host/x11/randr_monitors.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/extensions/Xrandr.h>
@@ -51,30 +52,13 @@ bool monitors_changed_by(const SDL_Event& event) {
 std::optional<std::vector<SDL_Rect>> x11_monitors(SDL_Window* window) {
     const auto x = x11_native_of(window);
     if (!x) return std::nullopt;
-    // SDL asked both when it opened the connection, and Xlib keeps the
-    // answers: no round trip.
-    int event_base = 0;
-    int error_base = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XRRQueryExtension(x->display, &event_base, &error_base) ||
-        !XRRQueryVersion(x->display, &major, &minor) || major < 1 || (major == 1 && minor < 5))
-        return std::nullopt;
-    // Several X screens each have monitors of their own, at places of
-    // their own, which no window can move between: there SDL's displays,
-    // one list across the screens, stay the displays.
-    if (ScreenCount(x->display) != 1) return std::nullopt;
-    int count = 0;
-    // Of the X screen the window is on; only those with an area (a monitor
-    // whose outputs are all off has none).
-    XRRMonitorInfo* monitors = XRRGetMonitors(x->display, x->window, True, &count);
-    if (monitors == nullptr) return std::nullopt;
+    // Where there are several X screens, SDL's displays, one list across
+    // them, stay the displays.
+    const auto monitors = x11::randr_monitors(x->display, x->window);
+    if (!monitors) return std::nullopt;
     std::vector<SDL_Rect> areas;
-    for (int i = 0; i < count; ++i)
-        if (monitors[i].width > 0 && monitors[i].height > 0)
-            areas.push_back({monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height});
-    XRRFreeMonitors(monitors);
-    if (areas.empty()) return std::nullopt;
+    for (const x11::RandrMonitor& m : *monitors)
+        areas.push_back({m.x, m.y, m.width, m.height});
     return areas;
 }
 
