@@ -126,6 +126,10 @@ void ModuleLoader::load_for_devices() {
     }
 }
 
+bool ModuleLoader::loaded(const std::string& name) const {
+    return contains(loaded_, module_name(name));
+}
+
 bool ModuleLoader::insert(const std::string& name) {
     if (contains(loaded_, name)) return true;
     const std::string path = folder_ + "/" + index_.path_of(name);

@@ -20,6 +20,10 @@ class ModuleLoader {
     void load(const std::string& name);
     void load_for_devices();
 
+    // Whether this loader has put a module into the kernel, or found it
+    // there already.
+    bool loaded(const std::string& name) const;
+
     // What did not load, one line each ("bochs: Operation not permitted").
     const std::vector<std::string>& failures() const { return failures_; }
 
