@@ -23,6 +23,7 @@ struct BootImage {
     std::string vmlinuz;  // the kernel as the package has it, for the EFI stub
     std::string initrd;
     std::string iso;
+    std::string kernel_options;  // a file: the command line grub gives the kernel
     // The image built for this tree's tests.
     static BootImage of_build();
     // Why it cannot be booted, or empty.
@@ -44,8 +45,8 @@ class QemuMachine {
     struct Options {
         Firmware firmware = Firmware::SeaBios;
         Boot boot = Boot::Kernel;
-        // The kernel's command line after the consoles and quiet, when
-        // booted from the kernel.
+        // The kernel's command line after the image's own, when booted from
+        // the kernel.
         std::string kernel_arguments = "";
         // QEMU's -device for the display adapter.
         std::string display_device = "VGA";
