@@ -12,8 +12,8 @@
 
 namespace {
 
-using platform::host::PictureShape;
 using platform::host::PictureScanner;
+using platform::host::PictureShape;
 using platform::host::Presentation;
 using platform::host::PresentRequest;
 using platform::host::Rgb;
@@ -30,9 +30,13 @@ class MemoryScreen final : public Screen {
             buffer.assign(static_cast<size_t>(size.width) * size.height, 0);
     }
     Size size() const override { return size_; }
-    platform::vga::Duration refresh_period() const override { return std::chrono::milliseconds{16}; }
+    platform::vga::Duration refresh_period() const override {
+        return std::chrono::milliseconds{16};
+    }
     bool reports_vblanks() const override { return false; }
-    Canvas back_buffer() override { return {buffers_[1 - front_].data(), size_.width, size_, 1 - front_}; }
+    Canvas back_buffer() override {
+        return {buffers_[1 - front_].data(), size_.width, size_, 1 - front_};
+    }
     bool flip() override {
         front_ = 1 - front_;
         return true;
@@ -56,12 +60,16 @@ class MemoryScreen final : public Screen {
 // A picture with a grid of lines 40 pixels apart, as the crosshatch is.
 class Grid final : public PictureScanner {
   public:
-    void scan_into(Rgb* pixels, int pitch, platform::vga::TextCellWidth cells) const override {
+    void scan_into(Rgb* pixels, int pitch, platform::vga::TextCellWidth cells,
+                   platform::vga::PixelFormat format) const override {
         const int across = shape.width_with(cells);
+        const bool canvas = format == platform::vga::PixelFormat::CanvasRgba;
+        const Rgb line = canvas ? 0xff00aa00 : 0x00aa00;
+        const Rgb ground = canvas ? 0xff000000 : 0x000000;
         for (int y = 0; y < shape.height; ++y)
             for (int x = 0; x < across; ++x)
                 pixels[static_cast<size_t>(y) * pitch + x] =
-                    (x % 40 == 0 || y % 40 == 0) ? 0x00aa00 : 0x000000;
+                    (x % 40 == 0 || y % 40 == 0) ? line : ground;
     }
     PictureShape shape;
 };
@@ -103,6 +111,7 @@ BENCHMARK(BM_ConsoleHostNewPicture)
     ->Args({1920, 1080, k480})
     ->Args({3840, 2160, k350})
     ->Args({720, 400, kText})
+    ->Args({640, 480, k480})
     ->UseManualTime();
 
 }  // namespace

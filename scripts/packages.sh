@@ -18,8 +18,8 @@ TESTPAT_IMAGE_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" grub-pc-bin grub-efi-amd6
 TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils lintian librsvg2-bin
-    appstream desktop-file-utils emscripten chromium openbox strace libxtst-dev sway grim weston
-    libxkbcommon-dev "${TESTPAT_IMAGE_PACKAGES[@]}" qemu-system-x86 ovmf)
+    appstream desktop-file-utils emscripten chromium firefox-esr openbox strace libxtst-dev
+    libxdamage-dev sway grim weston libxkbcommon-dev "${TESTPAT_IMAGE_PACKAGES[@]}" qemu-system-x86 ovmf)
 
 testpat_ensure_packages() {
     local missing=()

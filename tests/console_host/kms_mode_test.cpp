@@ -24,12 +24,30 @@ TEST(KmsMode, TheVgaModesAreItsExactSignals) {
         const char* name;
         long long period_ns;  // 900 x 449 at 28.322 MHz, 800 x 449 or 525 at 25.175 MHz
     } cases[] = {
-        {Mode::Text80x25, 28322, {720, 738, 846, 900}, {400, 412, 414, 449},
-         DRM_MODE_FLAG_NHSYNC | DRM_MODE_FLAG_PVSYNC, 70, "720x400", 14'268'060},
-        {Mode::Graphics640x350, 25175, {640, 656, 752, 800}, {350, 387, 389, 449},
-         DRM_MODE_FLAG_PHSYNC | DRM_MODE_FLAG_NVSYNC, 70, "640x350", 14'268'123},
-        {Mode::Graphics640x480, 25175, {640, 656, 752, 800}, {480, 490, 492, 525},
-         DRM_MODE_FLAG_NHSYNC | DRM_MODE_FLAG_NVSYNC, 60, "640x480", 16'683'217},
+        {Mode::Text80x25,
+         28322,
+         {720, 738, 846, 900},
+         {400, 412, 414, 449},
+         DRM_MODE_FLAG_NHSYNC | DRM_MODE_FLAG_PVSYNC,
+         70,
+         "720x400",
+         14'268'060},
+        {Mode::Graphics640x350,
+         25175,
+         {640, 656, 752, 800},
+         {350, 387, 389, 449},
+         DRM_MODE_FLAG_PHSYNC | DRM_MODE_FLAG_NVSYNC,
+         70,
+         "640x350",
+         14'268'123},
+        {Mode::Graphics640x480,
+         25175,
+         {640, 656, 752, 800},
+         {480, 490, 492, 525},
+         DRM_MODE_FLAG_NHSYNC | DRM_MODE_FLAG_NVSYNC,
+         60,
+         "640x480",
+         16'683'217},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,8 +12,8 @@
 namespace {
 
 using platform::host::console_host::give_back;
-using platform::host::console_host::TerminalSettings;
 using platform::host::console_host::terminal_settings_from_line;
+using platform::host::console_host::TerminalSettings;
 using platform::host::console_host::to_line;
 
 TEST(TerminalSettings, TravelsAsOneLine) {
@@ -32,7 +32,7 @@ TEST(TerminalSettings, RefusesAnythingElse) {
     for (const char* line : {
              "",
              "terminal",
-             "terminal 0 3 0 0 0 2",                // no path
+             "terminal 0 3 0 0 0 2",                 // no path
              "terminal 0 3 0 0 0 2 /dev/tty1 more",  // something after it
              "terminal 0 x 0 0 0 2 /dev/tty1",
              "terminal 0 3 0 0 0 2 /etc/passwd",  // not a terminal
@@ -70,8 +70,8 @@ TEST(TerminalSettings, GivesBackKeyboardSwitchingLocksThenText) {
         {KDSKBLED, 0x12},
         {KDSETMODE, KD_TEXT},
     };
-    for (const unsigned long fails : {0ul, static_cast<unsigned long>(KDSKBMODE),
-                                      static_cast<unsigned long>(VT_SETMODE)}) {
+    for (const unsigned long fails :
+         {0ul, static_cast<unsigned long>(KDSKBMODE), static_cast<unsigned long>(VT_SETMODE)}) {
         SCOPED_TRACE(fails);
         calls.clear();
         failing = fails;

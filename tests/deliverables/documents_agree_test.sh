@@ -16,7 +16,8 @@ readme=$(cat "$source/README.md")
 # The option names in the help's list ("  --display N      ...", "  -h, --help").
 options=$(sed -n 's/^  \(-[-a-z, ]*[a-z]\).*/\1/p' <<<"$help" | tr ',' '\n' | awk '{print $1}')
 [ -n "$options" ] || fail "no options found in --help"
-named=("fill" "integer" "stretch" "Alt+Enter" "Alt+Shift+Enter" "Alt+S")
+named=("fill" "integer" "stretch" "Alt+Enter" "Alt+Shift+Enter" "Alt+S"
+    lissajous1 lissajous2 bars1 bars2 crosshatch dots hv)
 for word in $options "${named[@]}"; do
     [[ "$help" == *"$word"* ]] || fail "--help does not name $word"
     [[ "$page" == *"$word"* ]] || fail "the man page does not name $word"

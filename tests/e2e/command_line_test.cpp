@@ -51,7 +51,8 @@ class CommandLine : public ::testing::Test {
     std::string dir_;
 };
 
-const char* const kUsage = " [--window] [--display N] [--scale MODE] [--vga-modes] [--help]\n";
+const char* const kUsage =
+    " [--window] [--display N] [--scale MODE] [--vga-modes]\n       [--start NAME] [--help]\n";
 
 TEST_F(CommandLine, RefusalsAreOneLineAndTheUsageWithStatusTwo) {
     const struct {
@@ -68,6 +69,9 @@ TEST_F(CommandLine, RefusalsAreOneLineAndTheUsageWithStatusTwo) {
         {{"--scale"}, "'--scale' needs fill, integer or stretch"},
         {{"--window=no"}, "'--window' takes no value"},
         {{"--vga-modes", "--help", "--bad"}, "unknown option '--bad'"},
+        {{"--start", "menu"},
+         "'--start menu': not a screen (lissajous1, lissajous2, bars1, "
+         "bars2, crosshatch, dots, hv, help)"},
     };
     for (const char* binary : {TESTPAT_BINARY, TESTPAT16_BINARY}) {
         const std::string name = std::filesystem::path(binary).filename();

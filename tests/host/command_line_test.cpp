@@ -1,6 +1,7 @@
 // The host's command line: what each argument list asks for, what is
 // refused and how, and the texts --help and --version print.
 #include "host/options/command_line.h"
+#include "host/start_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ void expect_options(const HostOptions& got, const HostOptions& expected) {
     EXPECT_EQ(got.display, expected.display);
     EXPECT_EQ(got.presentation, expected.presentation);
     EXPECT_EQ(got.vga_modes, expected.vga_modes);
+    EXPECT_EQ(got.start_screen, expected.start_screen);
 }
 
 std::string listed(const Arguments& arguments) {
@@ -48,8 +50,16 @@ TEST(CommandLine, ValuesBecomeTheHostOptions) {
         {{"--display", "2", "--display=4"}, {.display = 3}},
         {{"--scale", "stretch", "--scale", "integer"}, {.presentation = Presentation::Integer}},
         {{"--window", "--display", "2", "--scale", "integer", "--vga-modes"},
-         {true, 1, Presentation::Integer, true}},
-        {{"--vga-modes", "--scale=stretch", "--window"}, {true, 0, Presentation::Stretch, true}},
+         {.start_in_window = true,
+          .display = 1,
+          .presentation = Presentation::Integer,
+          .vga_modes = true}},
+        {{"--vga-modes", "--scale=stretch", "--window"},
+         {.start_in_window = true, .presentation = Presentation::Stretch, .vga_modes = true}},
+        {{"--start", "crosshatch"}, {.start_screen = "crosshatch"}},
+        {{"--start=lissajous2"}, {.start_screen = "lissajous2"}},
+        {{"--start", "help", "--window"}, {.start_in_window = true, .start_screen = "help"}},
+        {{"--start", "dots", "--start", "hv"}, {.start_screen = "hv"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(listed(c.arguments));
@@ -116,6 +126,18 @@ TEST(CommandLine, WhatIsWrongIsRefusedInOneLineNamingIt) {
         {{"--scale", "4:3"}, "'--scale 4:3': not fill, integer or stretch"},
         {{"--scale="}, "'--scale=': not fill, integer or stretch"},
         {{"--scale", "--window"}, "'--scale --window': not fill, integer or stretch"},
+        {{"--start"},
+         "'--start' needs a screen: lissajous1, lissajous2, bars1, bars2, "
+         "crosshatch, dots, hv, help"},
+        {{"--start", "menu"},
+         "'--start menu': not a screen (lissajous1, lissajous2, bars1, "
+         "bars2, crosshatch, dots, hv, help)"},
+        {{"--start=Dots"},
+         "'--start=Dots': not a screen (lissajous1, lissajous2, bars1, bars2, "
+         "crosshatch, dots, hv, help)"},
+        {{"--start", "--window"},
+         "'--start --window': not a screen (lissajous1, lissajous2, "
+         "bars1, bars2, crosshatch, dots, hv, help)"},
         {{"--window", "--bogus", "--help"}, "unknown option '--bogus'"},
         {{"--bogus", "--other"}, "unknown option '--bogus'"},
         {{"--display", "1", "extra"}, "unexpected argument 'extra'"},
@@ -145,14 +167,16 @@ TEST(CommandLine, HelpNamesEveryOptionAndKeyInEightyColumns) {
     const std::string help = help_text("testpat16");
     const std::vector<std::string> lines = lines_of(help);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), usage_line("testpat16"));
+    EXPECT_TRUE(help.starts_with(usage_line("testpat16") + "\n"));
     EXPECT_TRUE(usage_line("testpat16").starts_with("usage: testpat16 "));
     for (const std::string& line : lines)
         EXPECT_LE(line.size(), 80u) << line;
     for (const char* named : {"--window", "--display N", "--scale MODE", "fill", "integer",
                               "stretch", "--vga-modes", "--help", "-h", "--version", "Alt+Enter",
-                              "Alt+Shift+Enter", "F1", "Esc", "PgUp", "Ctrl+PgUp"})
+                              "Alt+Shift+Enter", "F1", "Esc", "PgUp", "Ctrl+PgUp", "--start NAME"})
         EXPECT_NE(help.find(named), std::string::npos) << named;
+    for (const platform::host::StartScreen& screen : platform::host::start_screens())
+        EXPECT_NE(help.find(screen.name), std::string::npos) << screen.name;
     EXPECT_EQ(help.back(), '\n');
 }
 

@@ -147,11 +147,15 @@ std::optional<unsigned long> PrivateXServer::window_of(pid_t pid) {
     return std::nullopt;
 }
 
-void PrivateXServer::press_escape() {
-    const KeyCode escape = XKeysymToKeycode(connection_, XK_Escape);
-    XTestFakeKeyEvent(connection_, escape, True, CurrentTime);
-    XTestFakeKeyEvent(connection_, escape, False, CurrentTime);
+void PrivateXServer::press(unsigned long keysym) {
+    const KeyCode key = XKeysymToKeycode(connection_, keysym);
+    XTestFakeKeyEvent(connection_, key, True, CurrentTime);
+    XTestFakeKeyEvent(connection_, key, False, CurrentTime);
     XSync(connection_, False);
+}
+
+void PrivateXServer::press_escape() {
+    press(XK_Escape);
 }
 
 void PrivateXServer::ask_to_close(unsigned long window) {

@@ -33,8 +33,9 @@ class PrivateXServer {
     // The top-level window of process `pid` (the client's own window, also
     // where a window manager has framed it), once it has one.
     std::optional<unsigned long> window_of(pid_t pid);
-    // Presses and releases Escape as a keyboard would (XTest); returns
-    // once the server has taken it.
+    // Presses and releases the key of `keysym` as a keyboard would
+    // (XTest); returns once the server has taken it.
+    void press(unsigned long keysym);
     void press_escape();
     // What a window manager sends when the user closes `window`.
     void ask_to_close(unsigned long window);

@@ -46,6 +46,7 @@
 
 #include "child.h"
 #include "private_x_server.h"
+#include "report_text.h"
 #include "root_window_grab.h"
 
 namespace start_exit {
@@ -184,21 +185,6 @@ std::string run_once(Session& session, const Program& program, Ending ending, Fi
     return "";
 }
 
-std::string spread(std::vector<double> values, int decimals) {
-    if (values.empty()) return "–";
-    std::sort(values.begin(), values.end());
-    char text[96];
-    std::snprintf(text, sizeof text, "%.*f / %.*f / %.*f", decimals, values.front(), decimals,
-                  values[values.size() / 2], decimals, values.back());
-    return text;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void print_table(const std::string& title, const std::vector<Program>& programs,
                  std::map<std::string, Figures>& by_program, double grab_us) {
     std::printf("\n%s (a grab takes %.0f µs); min / median / max\n\n", title.c_str(), grab_us);
@@ -241,13 +227,6 @@ void print_table(const std::string& title, const std::vector<Program>& programs,
         }
     }
     std::fflush(stdout);
-}
-
-std::string beside_this_tool(const char* argv0, const std::string& name) {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return std::filesystem::path(argv0).parent_path() / name;
-    return self.parent_path() / name;
 }
 
 int usage() {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "host/start_screens.h"
+
 namespace platform::host {
 
 namespace {
@@ -53,7 +55,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
-        const bool takes_value = name == "--display" || name == "--scale";
+        const bool takes_value = name == "--display" || name == "--scale" || name == "--start";
         if (!takes_value && argument.value) return refuse(quoted(name) + " takes no value");
         std::optional<std::string_view> value = argument.value;
         if (takes_value && !value && i + 1 < arguments.size()) value = arguments[++i];
@@ -80,6 +82,11 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             const std::optional<Presentation> presentation = presentation_named(*value);
             if (!presentation) return refuse(quoted(typed) + ": not fill, integer or stretch");
             line.options.presentation = *presentation;
+        } else if (name == "--start") {
+            if (!value) return refuse("'--start' needs a screen: " + start_screen_names());
+            if (!start_screen_keys(*value))
+                return refuse(quoted(typed) + ": not a screen (" + start_screen_names() + ")");
+            line.options.start_screen = std::string(*value);
         } else if (name.starts_with("-")) {
             return refuse("unknown option " + quoted(name));
         } else {
@@ -96,7 +103,8 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
 
 std::string usage_line(std::string_view program) {
     return "usage: " + std::string(program) +
-           " [--window] [--display N] [--scale MODE] [--vga-modes] [--help]";
+           " [--window] [--display N] [--scale MODE] [--vga-modes]\n"
+           "       [--start NAME] [--help]";
 }
 
 std::string help_text(std::string_view program) {
@@ -114,6 +122,9 @@ std::string help_text(std::string_view program) {
            "  --vga-modes      switch the display to each mode's own VGA signal while it\n"
            "                   is shown (720x400 and 640x350 at 70 Hz, 640x480 at 60 Hz);\n"
            "                   the display's own mode comes back when testpat ends\n"
+           "  --start NAME     start on that screen, the menu's keys for it typed at\n"
+           "                   start: lissajous1, lissajous2, bars1, bars2, crosshatch,\n"
+           "                   dots, hv or help\n"
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"

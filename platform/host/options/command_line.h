@@ -5,6 +5,7 @@
 //   --display N          start on display N, counted from 1
 //   --scale MODE         fill, integer or stretch
 //   --vga-modes          give the display each mode's own VGA signal
+//   --start NAME         start on that screen (host/start_screens.h)
 //   --help, -h           usage and the keys, then exit
 //   --version            the version, then exit
 //
@@ -34,7 +35,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments);
 
 // What --help prints: usage, options and a summary of the keys.
 std::string help_text(std::string_view program);
-// The one line that follows a refusal.
+// The usage, two lines, that follows a refusal.
 std::string usage_line(std::string_view program);
 // What --version prints.
 std::string version_text(std::string_view program);

@@ -1,6 +1,7 @@
 // The window closed on every screen and destroyed by another client, the
 // connection to the X server dropped, the X server gone under the program,
-// and no display at all, for both deliverables.
+// redirected output that outlives the X server, and no display at all, for
+// both deliverables.
 #include <stdlib.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "eventually.h"
 #include "lone_x_server.h"
+#include "support/menu_page.h"
 #include "testpat_on_xvfb.h"
 
 namespace testpat::e2e {
@@ -119,6 +121,34 @@ TEST_P(WindowAndDisplay, AKilledXServerEndsTheRunInOneLine) {
         // Noticing and leaving take a few milliseconds of processor time.
         EXPECT_LE(used * 1000 / sysconf(_SC_CLK_TCK), 150) << used << " ticks";
     }
+}
+
+// Redirected output goes out in 512-byte blocks. What was still waiting for
+// its block when the X server died is written all the same: the menu drawn
+// four times leaves 343 bytes after the first block.
+TEST_P(WindowAndDisplay, AKilledXServerLosesNoRedirectedOutput) {
+    const std::string files = scratch("lone x server");
+    std::filesystem::create_directories(files);
+    LoneXServer server(tools, files);
+    const std::string out_path = scratch("stdout.txt");
+    ChildProcess testpat({{GetParam()}, server.environment(), out_path, scratch("stderr.txt")});
+    ASSERT_EQ(await_on(server, menu(0, false)), "") << stderr_text();
+    constexpr int kDrawings = 4;
+    for (int visit = 1; visit < kDrawings; ++visit) {
+        server.type({"F1"});
+        ASSERT_EQ(await_on(server, help_page()), "");
+        server.type({"space"});
+        ASSERT_EQ(await_on(server, menu(0, false)), "");
+    }
+    const std::string expected = testpat::testing::menu_output(kDrawings);
+    ASSERT_GT(expected.size() % 512, 0u);  // some of it still waits for its block
+
+    server.kill();
+    const auto status = testpat.wait_for(5s);
+    ASSERT_TRUE(status) << "still running five seconds after the X server died";
+    EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
+    EXPECT_EQ(stderr_text().rfind("testpat: the display was lost", 0), 0u) << stderr_text();
+    EXPECT_EQ(read_whole_file(out_path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, WindowAndDisplay, ::testing::ValuesIn(deliverables()),
