@@ -36,8 +36,7 @@ void load_modules() {
     ModuleLoader loader(modules_folder());
     loader.load_for_devices();
     load_listed(loader, "modules.always");
-    // usbcore comes with the driver of a USB host controller.
-    if (loader.loaded("usbcore")) load_listed(loader, "modules.usb");
+    if (has_usb_host_controller()) load_listed(loader, "modules.usb");
     for (const std::string& failure : loader.failures())
         say("module " + failure);
 }

@@ -84,6 +84,17 @@ bool insert_unpacked(int fd, std::string& why) {
 
 }  // namespace
 
+bool has_usb_host_controller() {
+    // Each controller's root hub is a USB device named usb<bus>, there as
+    // soon as the controller's driver has it.
+    std::error_code error;
+    for (const std::filesystem::directory_entry& device :
+         std::filesystem::directory_iterator("/sys/bus/usb/devices", error)) {
+        if (device.path().filename().string().starts_with("usb")) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> listed_modules(const std::string& path) {
     std::istringstream text(file_text(path));
     std::vector<std::string> names;
@@ -124,10 +135,6 @@ void ModuleLoader::load_for_devices() {
         }
         if (tried_.size() == tried_before) return;
     }
-}
-
-bool ModuleLoader::loaded(const std::string& name) const {
-    return contains(loaded_, module_name(name));
 }
 
 bool ModuleLoader::insert(const std::string& name) {

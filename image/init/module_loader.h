@@ -20,10 +20,6 @@ class ModuleLoader {
     void load(const std::string& name);
     void load_for_devices();
 
-    // Whether this loader has put a module into the kernel, or found it
-    // there already.
-    bool loaded(const std::string& name) const;
-
     // What did not load, one line each ("bochs: Operation not permitted").
     const std::vector<std::string>& failures() const { return failures_; }
 
@@ -36,6 +32,9 @@ class ModuleLoader {
     std::vector<std::string> loaded_;
     std::vector<std::string> failures_;
 };
+
+// Whether the machine has a USB host controller that a driver drives.
+bool has_usb_host_controller();
 
 // The names listed in a file of the folder (modules.always), one or more a
 // line, '#' starting a comment.
