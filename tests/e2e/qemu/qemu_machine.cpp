@@ -85,9 +85,12 @@ constexpr auto kReplyTimeout = 60s;
 }  // namespace
 
 BootImage BootImage::of_build() {
-    const std::string dir = TESTPAT_IMAGE_DIR;
-    return {dir + "/vmlinux", dir + "/vmlinuz", dir + "/initrd.img", dir + "/testpat.iso",
-            dir + "/kernel-options"};
+    return in(TESTPAT_IMAGE_DIR);
+}
+
+BootImage BootImage::in(const std::string& folder) {
+    return {folder + "/vmlinux", folder + "/vmlinuz", folder + "/initrd.img",
+            folder + "/testpat.iso", folder + "/kernel-options"};
 }
 
 std::string BootImage::missing() const {
