@@ -127,9 +127,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "testpat-boot-time-report: %s\n", missing.c_str());
         return 1;
     }
+    // Only the ISO is booted: an image of an older tree will do.
     for (const std::string& folder : folders) {
-        if (const std::string missing = BootImage::in(folder).missing(); !missing.empty()) {
-            std::fprintf(stderr, "testpat-boot-time-report: %s\n", missing.c_str());
+        if (const std::string iso = BootImage::in(folder).iso; !std::filesystem::exists(iso)) {
+            std::fprintf(stderr, "testpat-boot-time-report: no %s (scripts/image --out %s)\n",
+                         iso.c_str(), folder.c_str());
             return 1;
         }
     }
