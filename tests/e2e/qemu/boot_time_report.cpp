@@ -8,8 +8,8 @@
 //   testpat-boot-time-report [--rounds N] [--firmware bios|uefi|both] DIR...
 //
 // For each boot: the time to testpat's first line on the serial console,
-// the time to the first screendump that is the menu pixel for pixel (as
-// the QEMU tests see it), and the processor time QEMU had used by then,
+// the time to the first screendump that is the menu pixel for pixel (the
+// picture the QEMU tests expect of it), and the processor time QEMU had used by then,
 // which a busy machine changes far less than the time. Then, for each image
 // and firmware, minimum / median / maximum. It reports; it fails only
 // where an image does not reach its menu.
@@ -64,12 +64,23 @@ std::optional<Boot> boot_to_menu(const QemuTools& tools, const BootImage& image,
     const Clock::time_point start = Clock::now();
     QemuMachine machine(tools, image, options, scratch);
     Boot boot;
+    // The menu's picture for each size the display takes on the way (the
+    // firmware's, grub's, the console's), made once: a look must be quick
+    // for the times to be.
+    std::map<std::pair<int, int>, std::vector<uint32_t>> menus;
     const bool shown = eventually(
         [&] {
             if (boot.started < 0 &&
                 machine.serial().find("testpat-boot: starting") != std::string::npos)
                 boot.started = seconds(Clock::now() - start);
-            return match_screen(machine.screendump(), {}).matched;
+            const Screenshot shot = machine.screendump();
+            auto menu = menus.find({shot.width, shot.height});
+            if (menu == menus.end())
+                menu = menus
+                           .emplace(std::pair{shot.width, shot.height},
+                                    screen_at(shot.width, shot.height, {}, 1))
+                           .first;
+            return shot.pixels == menu->second;
         },
         kMenuTimeout, kLookInterval);
     if (!shown) return std::nullopt;
