@@ -230,26 +230,55 @@ std::vector<Window> children_of(Display* display, Window window) {
     return windows;
 }
 
-bool owned_by(Display* display, Window window, pid_t pid) {
-    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = 0;
+// The items of the 32-bit property `name` of `window` of `type` (Atom,
+// Window and CARDINAL all come as longs from Xlib), at most `length`;
+// empty without one.
+std::vector<unsigned long> property_of(Display* display, Window window, const char* name, Atom type,
+                                       long length) {
+    Atom got_type = 0;
     int format = 0;
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) != Success ||
-        data == nullptr)
-        return false;
-    const unsigned long owner = items == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
-    XFree(data);
-    return owner == static_cast<unsigned long>(pid);
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False,
+                           type, &got_type, &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+bool owned_by(Display* display, Window window, pid_t pid) {
+    const auto owner = property_of(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
+    return owner.size() == 1 && owner[0] == static_cast<unsigned long>(pid);
 }
 
 }  // namespace
 
 std::vector<Window> XServer::top_level_windows() {
     return children_of(connection_, DefaultRootWindow(connection_));
+}
+
+Window XServer::topmost_window() {
+    // XQueryTree lists the children bottom to top.
+    const std::vector<Window> windows = top_level_windows();
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(connection_, *w, &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            return *w;
+    }
+    return 0;
+}
+
+Window XServer::focus() {
+    Window focused = 0;
+    int revert_to = 0;
+    XGetInputFocus(connection_, &focused, &revert_to);
+    return focused;
 }
 
 std::optional<Window> XServer::window_of(pid_t pid) {
@@ -283,41 +312,27 @@ Geometry XServer::geometry(Window window) {
 }
 
 std::vector<std::string> XServer::states_of(Window window) {
-    const Atom state = XInternAtom(connection_, "_NET_WM_STATE", False);
     std::vector<std::string> names;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(connection_, window, state, 0, 64, False, XA_ATOM, &type, &format,
-                           &items, &after, &data) == Success &&
-        data != nullptr) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < items; ++i) {
-            if (char* name = XGetAtomName(connection_, atoms[i])) {
-                names.emplace_back(name);
-                XFree(name);
-            }
+    for (const unsigned long atom :
+         property_of(connection_, window, "_NET_WM_STATE", XA_ATOM, 64)) {
+        if (char* name = XGetAtomName(connection_, atom)) {
+            names.emplace_back(name);
+            XFree(name);
         }
-        XFree(data);
     }
     return names;
 }
 
+std::vector<uint32_t> XServer::cardinals_of(Window window, const std::string& name) {
+    // The whole of it: a length in 32-bit units beyond any icon.
+    const auto longs = property_of(connection_, window, name.c_str(), XA_CARDINAL, 1L << 24);
+    return {longs.begin(), longs.end()};
+}
+
 bool XServer::window_manager_running() {
-    const Atom check = XInternAtom(connection_, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool running =
-        XGetWindowProperty(connection_, DefaultRootWindow(connection_), check, 0, 1, False,
-                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-        items == 1;
-    if (data != nullptr) XFree(data);
-    return running;
+    return property_of(connection_, DefaultRootWindow(connection_), "_NET_SUPPORTING_WM_CHECK",
+                       XA_WINDOW, 1)
+               .size() == 1;
 }
 
 void XServer::request_close(Window window) {
@@ -337,19 +352,8 @@ void XServer::mark_hidden(Window window, bool hidden) {
     const Atom state = XInternAtom(connection_, "_NET_WM_STATE", False);
     const Atom hidden_atom = XInternAtom(connection_, "_NET_WM_STATE_HIDDEN", False);
     std::vector<Atom> atoms;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(connection_, window, state, 0, 64, False, XA_ATOM, &type, &format,
-                           &items, &after, &data) == Success &&
-        data != nullptr) {
-        const auto* held = reinterpret_cast<const Atom*>(data);
-        std::copy_if(held, held + items, std::back_inserter(atoms),
-                     [&](Atom a) { return a != hidden_atom; });
-        XFree(data);
-    }
+    for (const unsigned long atom : property_of(connection_, window, "_NET_WM_STATE", XA_ATOM, 64))
+        if (atom != hidden_atom) atoms.push_back(atom);
     if (hidden) atoms.push_back(hidden_atom);
     XChangeProperty(connection_, window, state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(atoms.data()),

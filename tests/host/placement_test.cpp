@@ -258,11 +258,13 @@ TEST(PictureScaler, ReducingKeepsEveryLineAndDot) {
 }
 
 // A picture with no two pixels alike, in either cell width, so that any
-// pixel taken from the wrong place shows.
+// pixel taken from the wrong place shows. Its values are what they are in
+// either layout: only their places are compared.
 class NoiseScanner final : public platform::host::PictureScanner {
   public:
     explicit NoiseScanner(Shape shape) : shape_(shape) {}
-    void scan_into(platform::host::Rgb* pixels, int pitch, TextCellWidth cells) const override {
+    void scan_into(platform::host::Rgb* pixels, int pitch, TextCellWidth cells,
+                   platform::vga::PixelFormat) const override {
         const int width = shape_.width_with(cells);
         for (int y = 0; y < shape_.height; ++y)
             for (int x = 0; x < width; ++x)

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 
+#include "eventually.h"
 #include "screens.h"
 #include "two_displays.h"
 #include "xrandr_report.h"
@@ -302,6 +302,52 @@ TEST_F(VgaModesOnOneMonitor, TheDesktopsModeComesBackHoweverTestpatEnds) {
     }
 }
 
+// Without a window manager, a second testpat started over a first one,
+// which is in Lissajous pattern 1, is shown on top and has the keys, also
+// once the first has fitted itself to the mode the second switched to:
+// Esc must never end a program nobody sees. When the second ends, the
+// first is on top again, with the keys.
+TEST_F(VgaModesOnOneMonitor, ASecondTestpatIsOnTopWithTheKeys) {
+    TestpatRun first(*x, scratch("first.txt"), {"--vga-modes"});
+    ASSERT_TRUE(wait_for_signal(kText)) << describe_last_report() << first.stderr_text();
+    ASSERT_TRUE(first.wait_for_screen([](const Screenshot& s) { return menu_on_screen(s, 0); }));
+    x->type({"Down", "Return"});
+    ASSERT_TRUE(wait_for_signal(k350)) << describe_last_report();
+    ASSERT_TRUE(first.wait_for_screen(figure_on_screen));
+    const Window first_window = first.window();
+
+    TestpatRun second(*x, scratch("second.txt"), {"--vga-modes"});
+    const Window second_window = second.window();
+    ASSERT_NE(second_window, 0u) << second.stderr_text();
+    ASSERT_TRUE(wait_for_signal(kText)) << describe_last_report();
+    // Both are fitted to the text mode's 720x400, the first last of all.
+    const Geometry text{0, 0, 720, 400};
+    EXPECT_TRUE(second.wait_for_geometry(text));
+    EXPECT_TRUE(first.wait_for_geometry(text)) << "the first did not fit itself to the new mode";
+    EXPECT_TRUE(second.wait_for_screen([](const Screenshot& s) { return menu_on_screen(s, 0); }))
+        << "the second's menu is not what the screen shows";
+    EXPECT_EQ(x->topmost_window(), second_window) << "the first is above the second";
+    EXPECT_EQ(x->focus(), second_window) << "the keys do not go to the second";
+    x->type({"Down"});
+    EXPECT_TRUE(second.wait_for_screen([](const Screenshot& s) { return menu_on_screen(s, 1); }))
+        << "the key did not reach the menu on the screen";
+    EXPECT_TRUE(first.process().running()) << "a key ended the first";
+
+    x->type({"Escape"});
+    const auto second_status = second.process().wait_for(2s);
+    ASSERT_TRUE(second_status) << "the second still runs after Esc";
+    EXPECT_TRUE(second_status->exited() && second_status->code() == 0) << second_status->describe();
+    EXPECT_TRUE(eventually([&] { return x->focus() == first_window; }, 2s))
+        << "the keys do not go to the first again";
+    EXPECT_EQ(x->topmost_window(), first_window);
+    x->type({"Escape", "Escape"});
+    const auto first_status = first.process().wait_for(2s);
+    ASSERT_TRUE(first_status) << "the first still runs after Esc twice";
+    EXPECT_TRUE(first_status->exited() && first_status->code() == 0) << first_status->describe();
+    EXPECT_TRUE(wait_for_desktop()) << describe_last_report();
+    EXPECT_TRUE(wait_for_no_process_left());
+}
+
 // The X server gone: testpat says so and ends, and its watcher, with no
 // server to give anything back to, ends too.
 TEST_F(VgaModesOnOneMonitor, WithTheServerGoneNoProcessIsLeft) {
@@ -356,14 +402,9 @@ TEST_P(VgaModesRefused, TheDesktopsModeStaysSaidOnceAndThePictureIsAsEver) {
     const auto status = testpat.process().wait_for(2s);
     ASSERT_TRUE(status) << "still running after EXIT";
     EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
-    // SDL's X library may add a line of its own about a missing extension.
     const std::string err = testpat.stderr_text();
-    std::vector<std::string> ours;
-    std::istringstream lines(err);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("testpat")) ours.push_back(line);
     EXPECT_EQ(
-        ours,
+        testpat_lines(err),
         std::vector<std::string>{std::string("testpat: the display keeps the desktop's mode: ") +
                                  GetParam().reason})
         << err;

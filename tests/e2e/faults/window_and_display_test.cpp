@@ -156,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, WindowAndDisplay, ::testing::ValuesIn(del
 
 // Where no display can be opened the program says so in one line, and does
 // not run on in a display that exists only in memory. No X server is
-// needed for that.
+// needed for that. With nothing in the environment testpat looks for a
+// graphics card: it runs where it can see none, so that it cannot take the
+// console of the machine the tests run on.
 class WithoutADisplay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WithoutADisplay, TheProgramSaysSoInOneLineAndFails) {
@@ -166,11 +168,18 @@ TEST_P(WithoutADisplay, TheProgramSaysSoInOneLineAndFails) {
     const std::vector<std::vector<std::string>> environments = {{}, {"SDL_VIDEODRIVER=x11"}};
     for (const auto& env : environments) {
         SCOPED_TRACE(env.empty() ? "empty environment" : env.front());
-        ChildProcess testpat({{GetParam()}, env, "/dev/null", err_path});
+        // SDL_VIDEODRIVER chooses SDL: no graphics card is looked for.
+        std::vector<std::string> argv = {GetParam()};
+        if (env.empty()) argv.insert(argv.begin(), TESTPAT_WITHOUT_DISPLAY_DEVICES);
+        ChildProcess testpat({argv, env, "/dev/null", err_path});
         const auto status = testpat.wait_for(10s);
         ASSERT_TRUE(status) << "still running without a display";
-        EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
         const std::string err = read_whole_file(err_path);
+        if (status->exited() && status->code() == 77) {
+            std::filesystem::remove_all(dir);
+            GTEST_SKIP() << err;
+        }
+        EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
         EXPECT_EQ(err.rfind("testpat: cannot open a display", 0), 0u) << err;
     }

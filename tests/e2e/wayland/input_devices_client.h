@@ -4,22 +4,21 @@
 // it ends, as a user's does.
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "command_tool.h"
 
 namespace testpat::e2e {
 
 class InputDevices {
   public:
     // Throws std::runtime_error when the devices are not the seat's within
-    // a few seconds.
-    InputDevices(const std::vector<std::string>& environment, const std::string& stderr_path);
-    ~InputDevices();
-    InputDevices(const InputDevices&) = delete;
-    InputDevices& operator=(const InputDevices&) = delete;
+    // a few seconds. As `account` where the compositor lets only its own
+    // account's clients type (kwin).
+    InputDevices(const std::vector<std::string>& environment, const std::string& stderr_path,
+                 const std::optional<ChildProcess::Options::Account>& account = std::nullopt);
 
     // Keys in xdotool's notation, typed one after another, each taken by
     // the compositor before the next. Throws on an unknown key.
@@ -28,10 +27,7 @@ class InputDevices {
     void move_pointer(int x, int y, int width, int height);
 
   private:
-    void send(const std::string& command);
-
-    int socket_ = -1;
-    std::unique_ptr<ChildProcess> tool_;
+    CommandTool tool_;
 };
 
 }  // namespace testpat::e2e

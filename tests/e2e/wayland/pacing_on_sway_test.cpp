@@ -5,6 +5,7 @@
 // (TESTPAT_TRACE), on outputs whose refresh periods are whole
 // milliseconds: the headless backend counts its frames in those.
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -121,6 +122,34 @@ TEST_P(OneOutputAt50Hz, OneNewFramePerRefreshAndTheModesClockAsleepWhileHidden) 
     expect_exit(*testpat);
 }
 
+// A picture that does not change is not presented again: the crosshatch,
+// which polls the retrace every pass like Lissajous pattern 1, costs a
+// small part of what the animated figure costs in the same run (each
+// measured over the same span, after the host has settled).
+TEST_P(OneOutputAt50Hz, AStillPictureCostsATwentiethOfAnAnimatedOne) {
+    const auto testpat = start_lissajous();
+    ASSERT_FALSE(HasFailure());
+    // The same span each, after the host has settled, as measure() takes.
+    std::chrono::milliseconds animated{};
+    const Presents figure = measure(*testpat, animated);
+    sway->type({"Escape"});
+    ASSERT_EQ(await(menu(1)), "");
+    sway->type(keys_to_open(5, 1));
+    ASSERT_EQ(await(crosshatch(2, 0)), "");
+    std::this_thread::sleep_for(500ms);
+    const auto before = testpat->cpu_time();
+    std::this_thread::sleep_for(2s);
+    const std::chrono::milliseconds still = testpat->cpu_time() - before;
+    std::printf(
+        "processor time in 2 s: Lissajous 1 %lld ms (%zu new pictures), crosshatch %lld ms\n",
+        static_cast<long long>(animated.count()), figure.times.size(),
+        static_cast<long long>(still.count()));
+    ASSERT_GT(figure.times.size() - figure.unchanged, 0u) << "the figure did not animate";
+    EXPECT_LE(still * 20, animated)
+        << "the crosshatch " << still.count() << " ms, Lissajous 1 " << animated.count() << " ms";
+    expect_exit(*testpat);
+}
+
 INSTANTIATE_TEST_SUITE_P(Traced, OneOutputAt50Hz, ::testing::ValuesIn(traced_program()),
                          traced_name);
 
@@ -139,7 +168,7 @@ TEST_P(TwoOutputs, TheNextDisplayKeyMovesThePictureAndItsPacing) {
     ASSERT_EQ(await(lissajous(1, 2, 0), 5s, 1), "");
     std::chrono::milliseconds cpu{};
     Presents presents = measure(*testpat, cpu);
-    EXPECT_NEAR(presents.rate_hz(), 100, 4) << "on the 100 Hz output";
+    const double fast = presents.rate_hz();
     EXPECT_EQ(presents.unchanged, 0);
 
     sway->type({"alt+shift+Return"});
@@ -147,6 +176,13 @@ TEST_P(TwoOutputs, TheNextDisplayKeyMovesThePictureAndItsPacing) {
     presents = measure(*testpat, cpu);
     EXPECT_NEAR(presents.rate_hz(), 50, 2) << "back on the 50 Hz output";
     EXPECT_EQ(presents.unchanged, 0);
+    // The 100 Hz output against the 50 Hz one in the same run: twice the
+    // passes, whatever a busy machine takes from the faster (under a load
+    // of 55 on 15 processors it made 93 a second); the mode's own 70 Hz
+    // clock on either would make 1.4 or 0.7.
+    EXPECT_NEAR(fast / presents.rate_hz(), 2.0, 0.3)
+        << fast << " passes a second on the 100 Hz output, " << presents.rate_hz()
+        << " on the 50 Hz one";
     expect_exit(*testpat);
 }
 

@@ -18,35 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string missing_of(const std::vector<std::pair<const char*, std::string>>& tools) {
-    std::string names;
-    for (const auto& [name, path] : tools)
-        if (path.empty()) names += (names.empty() ? "" : ", ") + std::string(name);
-    return names.empty() ? "" : names + " not installed";
-}
-
-// The entries of `dir` whose names start with `prefix` and are sockets
-// one can connect to.
-std::vector<std::string> sockets_in(const std::string& dir, const std::string& prefix) {
-    std::vector<std::string> found;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* entry = readdir(d)) {
-            const std::string name = entry->d_name;
-            if (name.rfind(prefix, 0) != 0 || name.find(".lock") != std::string::npos) continue;
-            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::snprintf(address.sun_path, sizeof address.sun_path, "%s/%s", dir.c_str(),
-                          name.c_str());
-            if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-                found.push_back(name);
-            if (fd >= 0) close(fd);
-        }
-        closedir(d);
-    }
-    return found;
-}
-
 std::string sway_config(const std::vector<Output>& outputs) {
     std::ostringstream config;
     // No X server, no bar or wallpaper, no key bindings: every key reaches
@@ -66,30 +37,11 @@ std::string sway_config(const std::vector<Output>& outputs) {
 }  // namespace
 
 std::string WaylandTools::missing() const {
-    return missing_of({{"sway", sway}, {"swaymsg", swaymsg}, {"grim", grim}});
+    return not_installed({{"sway", sway}, {"swaymsg", swaymsg}, {"grim", grim}});
 }
 
 std::string WaylandTools::missing_weston() const {
-    return missing_of({{"weston", weston}});
-}
-
-std::vector<std::string> WaylandCompositor::environment() const {
-    return {"XDG_RUNTIME_DIR=" + home_.runtime_dir(), "WAYLAND_DISPLAY=" + socket_name_};
-}
-
-void WaylandCompositor::await_socket(ChildProcess& compositor, const std::string& log_path) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (;;) {
-        const auto found = sockets_in(home_.runtime_dir(), "wayland-");
-        if (!found.empty()) {
-            socket_name_ = found.front();
-            socket_path_ = home_.runtime_dir() + "/" + socket_name_;
-            return;
-        }
-        if (!compositor.running() || std::chrono::steady_clock::now() >= deadline)
-            throw std::runtime_error("the compositor did not come up: " + read_file(log_path));
-        std::this_thread::sleep_for(10ms);
-    }
+    return not_installed({{"weston", weston}});
 }
 
 SwayHeadless::SwayHeadless(const WaylandTools& tools, const std::vector<Output>& outputs,
@@ -125,20 +77,17 @@ SwayHeadless::SwayHeadless(const WaylandTools& tools, const std::vector<Output>&
         std::this_thread::sleep_for(10ms);
     }
     // Up once every output shows at its own size.
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        for (;;) {
-            try {
-                const Screenshot shot = screenshot(static_cast<int>(i));
-                if (shot.width == outputs_[i].width && shot.height == outputs_[i].height) break;
-            } catch (const std::runtime_error&) {
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw std::runtime_error("sway did not set up " + output_name(static_cast<int>(i)) +
-                                         ": " + read_file(log));
-            std::this_thread::sleep_for(20ms);
-        }
-    }
+    await_outputs(*sway_, log, deadline);
     input_ = std::make_unique<InputDevices>(tool_environment(), scratch_dir + "/input.log");
+}
+
+void SwayHeadless::set_scale(int output, double scale) {
+    command("output " + output_name(output) + " scale " + scale_text(scale));
+}
+
+void SwayHeadless::kill_compositor() {
+    sway_->send(SIGKILL);
+    sway_->wait_for(3s);
 }
 
 SwayHeadless::~SwayHeadless() {

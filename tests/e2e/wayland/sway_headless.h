@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "child_process.h"
-#include "compositor_home.h"
+#include "desktop.h"
 #include "input_devices_client.h"
 #include "ppm_file.h"
-#include "x_server.h"
 
 namespace testpat::e2e {
 
@@ -29,32 +28,7 @@ struct WaylandTools {
     std::string missing_weston() const;
 };
 
-struct Output {
-    int width = 0;
-    int height = 0;
-    int refresh_hz = 60;
-};
-
-// What the clients of a compositor need to find it.
-class WaylandCompositor {
-  public:
-    virtual ~WaylandCompositor() = default;
-    // XDG_RUNTIME_DIR and WAYLAND_DISPLAY.
-    std::vector<std::string> environment() const;
-    const std::string& socket_path() const { return socket_path_; }
-    const std::string& socket_name() const { return socket_name_; }
-    const CompositorHome& home() const { return home_; }
-
-  protected:
-    // Waits for the compositor's Wayland socket; throws when none comes.
-    void await_socket(ChildProcess& compositor, const std::string& log_path);
-
-    CompositorHome home_;
-    std::string socket_name_;
-    std::string socket_path_;
-};
-
-class SwayHeadless final : public WaylandCompositor {
+class SwayHeadless final : public WaylandDesktop {
   public:
     // Outputs HEADLESS-1, HEADLESS-2, ... left to right, tops aligned.
     // Throws std::runtime_error when sway does not come up with them.
@@ -63,8 +37,6 @@ class SwayHeadless final : public WaylandCompositor {
     ~SwayHeadless() override;
 
     static std::string output_name(int index) { return "HEADLESS-" + std::to_string(index + 1); }
-    // Where each output lies in the layout.
-    const std::vector<Geometry>& outputs() const { return outputs_; }
     Geometry layout() const;
 
     // The whole layout, or one output.
@@ -76,14 +48,18 @@ class SwayHeadless final : public WaylandCompositor {
     std::string query(const std::string& type);
 
     InputDevices& input() { return *input_; }
-    void type(const std::vector<std::string>& keys) { input_->type(keys); }
+
+    std::string name() const override { return "sway"; }
+    Screenshot screenshot_of(int output) override { return screenshot(output); }
+    void type(const std::vector<std::string>& keys) override { input_->type(keys); }
+    void set_scale(int output, double scale) override;
+    void kill_compositor() override;
 
   private:
     std::vector<std::string> tool_environment() const;
 
     WaylandTools tools_;
     std::string scratch_dir_;
-    std::vector<Geometry> outputs_;
     std::unique_ptr<ChildProcess> sway_;
     std::string ipc_socket_;
     std::unique_ptr<InputDevices> input_;
