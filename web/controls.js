@@ -7,7 +7,7 @@
 
 (() => {
   const page = window.testpatPage;
-  const { stage, canvas } = page;
+  const { stage, area } = page;
   const bar = document.getElementById('controls');
   const fullScreenButton = document.getElementById('full-screen');
 
@@ -59,15 +59,15 @@
     fullScreenButton.setAttribute('aria-pressed', document.fullscreenElement ? 'true' : 'false');
   });
 
-  // A tap or click on the picture: on the menu it picks or runs the entry
+  // A tap or click on the screen: on the menu it picks or runs the entry
   // under it; after the end it starts the program again. A press that
   // wanders (a swipe) or lingers (a long press) is no tap.
   let press = null;
-  canvas.addEventListener('pointerdown', (event) => {
+  area.addEventListener('pointerdown', (event) => {
     if (!event.isPrimary) return;
     press = { x: event.clientX, y: event.clientY, at: event.timeStamp };
   });
-  canvas.addEventListener('pointerup', (event) => {
+  area.addEventListener('pointerup', (event) => {
     const pressed = press;
     press = null;
     if (!pressed || !event.isPrimary) return;
@@ -77,10 +77,10 @@
       page.startAgain();
       return;
     }
-    const box = canvas.getBoundingClientRect();
+    const box = area.getBoundingClientRect();
     page.tap(event.clientX - box.left, event.clientY - box.top);
   });
-  canvas.addEventListener('pointercancel', () => {
+  area.addEventListener('pointercancel', () => {
     press = null;
   });
 })();

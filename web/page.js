@@ -1,16 +1,18 @@
-// testpat's page: the canvas the web host draws on, the keys it hands over,
+// testpat's page: the canvas the program draws on, the keys it hands over,
 // full screen, and a fresh start after the program ends.
 //
-// The module (testpat.js) calls into `page` (platform/host/web/page.cpp);
-// the page calls the module's testpat_key_down for every key press, and
-// the controls (controls.js) reach it through window.testpatPage.
+// The program runs in its screen (screen.js), in a worker where the browser
+// can animate a canvas there, else on this thread; the page speaks to it
+// only through messages. The page asks the key table (testpat-keys.wasm)
+// what each key means while the event is handled, and the controls
+// (controls.js) reach the program through window.testpatPage.
 'use strict';
 
 (() => {
   const stage = document.getElementById('stage');
+  const area = document.getElementById('area');
   const canvas = document.getElementById('screen');
   const note = document.getElementById('note');
-  const context = canvas.getContext('2d', { alpha: false });
 
   // What key_meaning says a key is (host/key_meaning.h).
   const Kind = { Nothing: 0, Key: 1, CtrlBreak: 2, ToggleFullScreen: 3, NextDisplay: 4,
@@ -28,75 +30,111 @@
   // A touch screen without a mouse: the page speaks of taps, not keys.
   const touchOnly = matchMedia('(pointer: coarse)').matches && !matchMedia('(pointer: fine)').matches;
 
-  let module = null;   // the running instance
-  let host = 0;        // its web host, while the program runs
+  let screen = null;          // the port to the program's screen
+  let keyTable = null;        // testpat-keys.wasm's exports
+  let running = false;        // the program runs and takes keys
   let ended = false;
-  let startAgainWanted = false;
-  let redraw = true;
-  let lastPlace = '';
-  let wakeUp = null;
   let fullScreenAsked = false;
   let keyTyped = false;       // a key of this visit has come
   let escape = null;          // Esc while it is down: { first, held }
-  let picture = null;         // the module's picture as ImageData
   // The screen the address names, for the first start only: a fresh
-  // start after the end is at the menu.
-  let startScreen = decodeURIComponent(location.hash.slice(1));
-  let runStartScreen = '';
+  // start after the end is at the menu (the screen sees to that).
+  const startScreen = decodeURIComponent(location.hash.slice(1));
   let startProblem = '';
+  // The screen's area in device pixels, as the page last said: the program
+  // places the picture in it, and the canvas over the picture alone.
+  // Exact: whether the canvas can be put on any whole device pixel of it,
+  // so the screen may give the canvas the picture's area alone.
+  const size = { width: 0, height: 0, exact: false };
+  let place = null;  // where the screen last put the canvas
 
-  // For the curious and the tests: what the host has done so far.
-  const stats = {};
-  function resetStats() {
-    Object.assign(stats, {
-      passes: 0,          // vertical blanks the machine waited for
-      newPictures: 0,     // passes that were handed a new picture
-      pictures: 0,        // pictures drawn on the canvas
-      firstPicture: null, // ms from navigation to the first picture
-      drawnOn: '',        // the canvas size the last picture was drawn on
-      keys: [],           // [pass, BIOS word, idle] of the latest keys taken
-      waiting: false,     // whether the program waits for a key
-      hiddenWaits: 0,     // times the host slept until the tab was shown
+  // For the curious and the tests: what the host has done so far, as the
+  // screen last reported it (no picture yet, until it has). The screen
+  // sends nothing unasked, so that no frame costs this thread anything:
+  // reading `stats` asks it for the next report.
+  const stats = { firstPicture: null };
+  let reportAsked = false;
+  const reports = new Map();
+  let reportId = 0;
+  function askForReport(pixels, frames) {
+    if (!screen) return Promise.resolve(null);
+    return new Promise((resolve) => {
+      reports.set(++reportId, resolve);
+      screen.postMessage({ type: 'report', id: reportId, pixels, frames });
     });
   }
-  resetStats();
-  window.testpat = { stats, get ended() { return ended; } };
+  window.testpat = {
+    get stats() {
+      if (!reportAsked && screen) {
+        reportAsked = true;
+        askForReport(false, 0).then(() => {
+          reportAsked = false;
+        });
+      }
+      return stats;
+    },
+    get ended() { return ended; },
+    get areaSize() { return { ...size }; },
+    // The figures as the screen has them now, or after `frames` of its
+    // animation frames (the wake-ups it asked for too), also kept in
+    // `stats`.
+    report: ({ frames = 0 } = {}) => askForReport(false, frames),
+    // The screen's pixels, the canvas where it is and black around it
+    // (RGBA: width, height, rgba), and the figures of the same moment.
+    capture: () => askForReport(true),
+  };
 
-  function wake() {
-    if (wakeUp) wakeUp();
+  // The area in device pixels, so one canvas pixel is one pixel of the
+  // display.
+  function fitArea(width, height, exact) {
+    if (width < 1 || height < 1 ||
+        (size.width === width && size.height === height && size.exact === exact)) return;
+    Object.assign(size, { width, height, exact });
+    placeCanvas();
+    screen?.postMessage({ type: 'size', width, height, exact });
   }
-
-  // The canvas's backing store in device pixels, so one canvas pixel is one
-  // pixel of the display.
-  function fitCanvas(width, height) {
-    if (width < 1 || height < 1 || (canvas.width === width && canvas.height === height)) return;
-    canvas.width = width;
-    canvas.height = height;
-    redraw = true;
-    lastPlace = '';
-    wake();
+  // A device pixel is a whole number of layout's steps (1/64 CSS pixel)
+  // only where the ratio is a power of two; elsewhere a canvas placed in
+  // CSS pixels may land a device pixel off, so it covers the whole area.
+  function placesExactly(box) {
+    const ratio = devicePixelRatio;
+    return Number.isInteger(Math.log2(ratio)) && Number.isInteger(box.left * ratio) &&
+      Number.isInteger(box.top * ratio);
+  }
+  // The canvas over the picture, in CSS pixels of the area's scale: on the
+  // device pixels the screen said, the area's top left being on one.
+  function placeCanvas() {
+    if (!place || size.width < 1 || size.height < 1) return;
+    const box = area.getBoundingClientRect();
+    const across = box.width / size.width;
+    const down = box.height / size.height;
+    Object.assign(canvas.style, {
+      left: `${place.x * across}px`, top: `${place.y * down}px`,
+      width: `${place.width * across}px`, height: `${place.height * down}px`,
+    });
   }
   // The layout's size times the device pixel ratio; the exact device
   // pixels where the browser reports them and they agree (an emulated
   // ratio, as in DevTools, is not in them).
   function fitToLayout(devicePixels) {
-    const box = canvas.getBoundingClientRect();
+    const box = area.getBoundingClientRect();
     const width = Math.round(box.width * devicePixelRatio);
     const height = Math.round(box.height * devicePixelRatio);
+    const exact = placesExactly(box);
     if (devicePixels && Math.abs(devicePixels.inlineSize - width) <= 1 &&
         Math.abs(devicePixels.blockSize - height) <= 1) {
-      fitCanvas(devicePixels.inlineSize, devicePixels.blockSize);
+      fitArea(devicePixels.inlineSize, devicePixels.blockSize, exact);
     } else {
-      fitCanvas(width, height);
+      fitArea(width, height, exact);
     }
   }
   const sizes = new ResizeObserver(([entry]) => {
     fitToLayout(entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0]);
   });
   try {
-    sizes.observe(canvas, { box: 'device-pixel-content-box' });
+    sizes.observe(area, { box: 'device-pixel-content-box' });
   } catch (error) {
-    sizes.observe(canvas);
+    sizes.observe(area);
   }
   // A new device pixel ratio (another monitor, the browser's zoom).
   function followRatio() {
@@ -109,8 +147,7 @@
   fitToLayout();
 
   document.addEventListener('visibilitychange', () => {
-    if (!document.hidden) redraw = true;
-    wake();
+    screen?.postMessage({ type: 'visibility', hidden: document.hidden });
   });
 
   // The line below the picture: what to do here, as fits the device.
@@ -145,159 +182,144 @@
     note.replaceChildren(text);
   }
 
-  const page = {
-    canvas,
-    presentation: presentations[params.get('scale')] ?? presentations.fill,
-    get startScreen() { return runStartScreen; },
-
-    attach(pointer) {
-      host = pointer;
-    },
-    detach() {
-      host = 0;
-    },
-    unknownStartScreen(names) {
-      startProblem = ` (No screen is called \u201c${runStartScreen}\u201d; there are ${names}.)`;
-      console.warn(`testpat: no screen is called "${runStartScreen}"; there are ${names}`);
-      explain();
-    },
-    takeRedraw() {
-      const wanted = redraw;
-      redraw = false;
-      return wanted;
-    },
-
-    // The picture comes scaled to its place, in the module's memory at
-    // `address`: the canvas takes the parts that changed (x, y, width and
-    // height, four by four in `regions`) pixel for pixel.
-    draw(heap, address, x, y, width, height, regions) {
-      const place = [x, y, width, height].join();
-      if (place !== lastPlace) {
-        context.fillStyle = '#000';
-        context.fillRect(0, 0, canvas.width, canvas.height);
-        lastPlace = place;
+  // What the screen says.
+  function heard({ data }) {
+    switch (data.type) {
+      case 'ready':
+        break;
+      case 'attached':
+        running = true;
+        break;
+      case 'detached':
+        running = false;
+        break;
+      case 'place':
+        place = data;
+        placeCanvas();
+        break;
+      case 'unknownStartScreen':
+        startProblem = ` (No screen is called \u201c${data.name}\u201d; there are ${data.names}.)`;
+        console.warn(`testpat: no screen is called "${data.name}"; there are ${data.names}`);
+        explain();
+        break;
+      case 'ended': {
+        running = false;
+        ended = true;
+        escape = null;
+        leaveFullScreen();
+        const how = data.message ||
+          (data.status === 0 ? 'testpat has ended.' : `testpat ended with status ${data.status}.`);
+        say(`${how} Press any key but Esc, or tap, to start it again.`);
+        break;
       }
-      if (width > 0 && height > 0 && regions.length > 0) {
-        // One view of the picture for as long as it stays where it is.
-        if (!picture || picture.data.buffer !== heap.buffer || picture.address !== address ||
-            picture.width !== width || picture.height !== height) {
-          picture = new ImageData(new Uint8ClampedArray(heap.buffer, address, width * height * 4),
-            width, height);
-          picture.address = address;
-        }
-        for (let i = 0; i + 3 < regions.length; i += 4) {
-          if (regions[i + 2] > 0 && regions[i + 3] > 0) {
-            context.putImageData(picture, x, y, regions[i], regions[i + 1], regions[i + 2],
-              regions[i + 3]);
-          }
-        }
+      case 'failed':
+        say(`testpat could not start: ${data.message}`);
+        break;
+      case 'report': {
+        const resolve = reports.get(data.id);
+        reports.delete(data.id);
+        Object.assign(stats, data.stats);
+        resolve?.(data.rgba ? { width: data.width, height: data.height,
+          rgba: new Uint8ClampedArray(data.rgba), stats: data.stats } : data.stats);
+        break;
       }
-      stats.pictures++;
-      stats.drawnOn = `${canvas.width}x${canvas.height}`;
-      if (stats.firstPicture === null) stats.firstPicture = performance.now();
-    },
-    countPass(pass, newPicture) {
-      stats.passes = pass;
-      if (newPicture) stats.newPictures++;
-    },
-    logKey(pass, word, idle) {
-      stats.keys.push([pass, word, idle]);
-      if (stats.keys.length > 256) stats.keys.shift();
-    },
+      default:
+        break;
+    }
+  }
 
-    setWaiting(waiting) {
-      stats.waiting = waiting;
-    },
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`${src} did not load`));
+      document.head.append(script);
+    });
+  }
 
-    nextAnimationFrame() {
-      return new Promise((resolve) => {
-        if (document.hidden) {
-          resolve(false);
+  // The screen in a worker, with the canvas handed over, where the browser
+  // animates canvases in workers; null where it does not.
+  function screenInWorker() {
+    const worker = window.testpatWorker;  // started as the page began to load
+    if (!worker) return Promise.resolve(null);
+    return new Promise((resolve) => {
+      worker.onerror = (event) => {
+        event.preventDefault();
+        worker.terminate();
+        resolve(null);
+      };
+      worker.onmessage = ({ data }) => {
+        if (data.type !== 'ready') return;
+        if (!data.animates) {
+          worker.terminate();
+          resolve(null);
           return;
         }
-        const hidden = () => {
-          if (!document.hidden) return;
-          cancelAnimationFrame(frame);
-          done(false);
-        };
-        const done = (shown) => {
-          document.removeEventListener('visibilitychange', hidden);
-          resolve(shown);
-        };
-        const frame = requestAnimationFrame(() => done(true));
-        document.addEventListener('visibilitychange', hidden);
-      });
-    },
-    waitShown() {
-      return new Promise((resolve) => {
-        if (!document.hidden) {
-          resolve();
-          return;
-        }
-        stats.hiddenWaits++;
-        const finish = () => {
-          if (wakeUp === finish) wakeUp = null;
-          resolve();
-        };
-        wakeUp = finish;
-      });
-    },
-    waitInput(ms) {
-      return new Promise((resolve) => {
-        const timer = ms >= 0 ? setTimeout(() => finish(), ms) : 0;
-        const finish = () => {
-          clearTimeout(timer);
-          if (wakeUp === finish) wakeUp = null;
-          resolve();
-        };
-        wakeUp = finish;
-      });
-    },
+        worker.onmessage = heard;
+        worker.onerror = (event) => say(`testpat stopped: ${event.message}`);
+        resolve(worker);
+      };
+      worker.postMessage({ type: 'hello' });
+    });
+  }
+  // Else on this thread, over a channel, with the canvas as it is.
+  async function screenHere() {
+    await loadScript('testpat.js');
+    await loadScript('screen.js');
+    const channel = new MessageChannel();
+    channel.port1.onmessage = heard;
+    window.testpatScreen.connect(channel.port2, canvas);
+    return channel.port1;
+  }
 
-    // The program is over: the page gives back full screen and the keys it
-    // took, and offers a fresh start.
-    ended(status, message) {
-      ended = true;
-      escape = null;
-      leaveFullScreen();
-      const how = message || (status === 0 ? 'testpat has ended.' : `testpat ended with status ${status}.`);
-      say(`${how} Press any key but Esc, or tap, to start it again.`);
-    },
-    wantsStartAgain() {
-      return startAgainWanted;
-    },
-    startAgain() {
-      setTimeout(start, 0);
-    },
-  };
+  async function openScreen() {
+    const table = loadKeyTable();
+    const worker = await screenInWorker();
+    const port = worker || await screenHere();
+    // No key is taken before the table is there to say what it means.
+    keyTable = await table;
+    const offscreen = worker ? canvas.transferControlToOffscreen() : undefined;
+    fitToLayout();
+    port.postMessage({ type: 'start', canvas: offscreen, ...size,
+      presentation: presentations[params.get('scale')] ?? presentations.fill, startScreen,
+      hidden: document.hidden, timeOrigin: performance.timeOrigin },
+    offscreen ? [offscreen] : []);
+    screen = port;
+  }
 
-  function start() {
-    ended = false;
-    startAgainWanted = false;
-    host = 0;
-    codeBuffer = 0;
-    redraw = true;
-    lastPlace = '';
-    picture = null;
-    resetStats();
+  // The key table, instantiated here: it has no imports.
+  async function loadKeyTable() {
+    const response = await fetch('testpat-keys.wasm');
+    if (!response.ok) throw new Error(`testpat-keys.wasm: ${response.status}`);
+    const { instance } = await WebAssembly.instantiate(await response.arrayBuffer(), {});
+    instance.exports._initialize?.();
+    return instance.exports;
+  }
+  const encoder = new TextEncoder();
+  // What a key means (host/key_meaning.h's Kind).
+  function keyKind(code, shifts) {
+    const at = keyTable.testpat_key_code();
+    const buffer = new Uint8Array(keyTable.memory.buffer, at, 32);
+    const { written } = encoder.encodeInto(code, buffer.subarray(0, 31));
+    buffer[written] = 0;
+    return keyTable.testpat_key_kind(shifts);
+  }
+
+  async function start() {
     explain();
-    // Served from a file, the module cannot be fetched: say what to do.
+    // Served from a file, nothing can be fetched: say what to do.
     if (location.protocol === 'file:') {
       say('This page runs only when served: in its folder run ' +
         '\u201cpython3 -m http.server --bind 127.0.0.1 8000\u201d and open http://127.0.0.1:8000/.');
       return;
     }
-    module = {
-      page,
-      print: (line) => console.log(line),
-      printErr: (line) => console.error(line),
-    };
-    runStartScreen = startScreen;
-    startScreen = '';
-    createTestpat(module).catch((error) => {
+    try {
+      await openScreen();
+    } catch (error) {
       say(`testpat could not start: ${error}`);
       console.error(error);
-    });
+    }
   }
 
   // Full screen, and with it the keys testpat needs where the browser lets
@@ -339,20 +361,18 @@
       (event.getModifierState('NumLock') ? 16 : 0);
   }
 
-  // The host's key handler, called directly: it returns at once, also while
-  // the program sleeps (ccall would wait for the sleep to end).
-  let codeBuffer = 0;
+  // A key press: what it means, told at once; the program takes it in its
+  // screen, by the same table.
   function keyDown(code, shifts, repeat) {
-    if (!codeBuffer) codeBuffer = module._malloc(32);
-    module.stringToUTF8(code, codeBuffer, 32);
-    const kind = module._testpat_key_down(host, codeBuffer, shifts, repeat ? 1 : 0);
-    if (kind !== Kind.Nothing) wake();
+    const kind = keyKind(code, shifts);
+    if (kind !== Kind.Nothing) screen.postMessage({ type: 'key', code, shifts, repeat });
     return kind;
   }
 
   function askToStartAgain() {
-    startAgainWanted = true;
-    wake();
+    ended = false;
+    explain();
+    screen.postMessage({ type: 'startAgain' });
   }
 
   // Esc is taken when it is let go, and only if it was not held: holding
@@ -373,7 +393,7 @@
   function escapeUp(event) {
     const pressed = escape;
     escape = null;
-    if (!pressed || pressed.held || pressed.first || !host || ended) return;
+    if (!pressed || pressed.held || pressed.first || !running || ended) return;
     event.preventDefault();
     keyDown('Escape', shiftBits(event), false);
   }
@@ -385,7 +405,7 @@
       if (!event.repeat && event.code !== 'Escape') askToStartAgain();
       return;
     }
-    if (!host) return;
+    if (!running) return;
     if (event.code === 'Escape') {
       escapeDown(event);
       return;
@@ -413,22 +433,19 @@
   // canvas, full screen, and a fresh start after the end.
   window.testpatPage = {
     stage,
-    canvas,
-    get running() { return host !== 0 && !ended; },
+    area,
+    get running() { return running && !ended; },
     get ended() { return ended; },
     type(word) {
-      if (!host || ended) return;
-      module._testpat_type_word(host, word);
-      wake();
+      if (!running || ended) return;
+      screen.postMessage({ type: 'word', word });
     },
-    // A tap at (x, y) in the canvas's CSS pixels; how many keys it typed.
+    // A tap at (x, y) in the area's CSS pixels.
     tap(x, y) {
-      if (!host || ended) return 0;
-      const box = canvas.getBoundingClientRect();
-      const typed = module._testpat_tap(host, Math.floor(x * canvas.width / box.width),
-        Math.floor(y * canvas.height / box.height));
-      if (typed > 0) wake();
-      return typed;
+      if (!running || ended) return;
+      const box = area.getBoundingClientRect();
+      screen.postMessage({ type: 'tap', x: Math.floor(x * size.width / box.width),
+        y: Math.floor(y * size.height / box.height) });
     },
     toggleFullScreen,
     startAgain: askToStartAgain,

@@ -209,4 +209,49 @@ TEST(BrowserKeys, AltPageKeysStandInForCtrlPageKeys) {
     }
 }
 
+// What the page's key table answers while a key event is handled: the
+// stand-in before the table, nothing for a key no PC has. The program's host
+// takes the same key through the same function.
+TEST(BrowserKeys, AKeyMeansTheStandInOrWhatTheTableSays) {
+    using platform::host::web::browser_key_meaning;
+    const PressCase cases[] = {
+        {"PageUp", {.alt = true}, typed(keys::kCtrlPageUp)},
+        {"PageDown", {.alt = true}, typed(keys::kCtrlPageDown)},
+        {"PageUp", {.ctrl = true}, typed(keys::kCtrlPageUp)},
+        {"PageUp", {}, typed(keys::kPageUp)},
+        {"ArrowDown", {}, typed(keys::kDown)},
+        {"Enter", {.alt = true}, {Kind::ToggleFullScreen}},
+        {"Enter", {.shift = true, .alt = true}, {Kind::NextDisplay}},
+        {"KeyS", {.alt = true}, {Kind::NextPresentation}},
+        {"Pause", {.ctrl = true}, {Kind::CtrlBreak}},
+        {"ShiftLeft", {.shift = true}, {}},
+        {"AudioVolumeUp", {}, {}},
+        {"", {}, {}},
+    };
+    for (const PressCase& c : cases)
+        EXPECT_EQ(browser_key_meaning(c.code, c.shifts), c.meaning) << c.code;
+}
+
+// The page hands the shift states over as bits, each its own state.
+TEST(BrowserKeys, ShiftBitsAreOneStateEach) {
+    using platform::host::web::shift_state_of_bits;
+    const ShiftState none = shift_state_of_bits(0);
+    EXPECT_FALSE(none.shift || none.ctrl || none.alt || none.caps_lock || none.num_lock);
+    const ShiftState all = shift_state_of_bits(31);
+    EXPECT_TRUE(all.shift && all.ctrl && all.alt && all.caps_lock && all.num_lock);
+    const struct {
+        int bits;
+        bool ShiftState::*state;
+    } cases[] = {{1, &ShiftState::shift},
+                 {2, &ShiftState::ctrl},
+                 {4, &ShiftState::alt},
+                 {8, &ShiftState::caps_lock},
+                 {16, &ShiftState::num_lock}};
+    for (const auto& c : cases) {
+        const ShiftState one = shift_state_of_bits(c.bits);
+        for (const auto& other : cases)
+            EXPECT_EQ(one.*(other.state), other.bits == c.bits) << c.bits << " " << other.bits;
+    }
+}
+
 }  // namespace

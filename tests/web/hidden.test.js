@@ -1,7 +1,7 @@
 // A hidden tab draws nothing and so has nothing to wake for: in Lissajous
 // pattern 1 and at the menu it asks for no animation frame and sets no
-// timer while hidden, counted in the page, and it goes on at once when it
-// is shown again.
+// timer while hidden, counted in the page and in the program's worker, and
+// it goes on at once when it is shown again.
 'use strict';
 
 const { test } = require('node:test');
@@ -27,16 +27,26 @@ function countWakeUps(page) {
   });
 }
 
+// The page's wake-ups and those of the program's screen (which counts its
+// own where it runs in a worker), as they are now.
+function wakeUpsNow(page) {
+  return page.evaluate(async () => {
+    const screen = await testpat.report();
+    return { frames: wakeUps.frames + (screen.frameRequests ?? 0),
+      timers: wakeUps.timers + (screen.timers ?? 0), passes: screen.passes,
+      hiddenWaits: screen.hiddenWaits };
+  });
+}
+
 // Hides the page behind another tab, and gives the counts of `ms` hidden.
 async function hiddenFor(page, ms) {
   const front = await page.browserContext().newPage();
   await front.bringToFront();
   await page.waitForFunction(() => document.hidden);
   await web.sleep(200);  // what was under way when it was hidden
-  const before = await page.evaluate(() => ({ ...wakeUps, passes: testpat.stats.passes }));
+  const before = await wakeUpsNow(page);
   await web.sleep(ms);
-  const after = await page.evaluate(() => ({ ...wakeUps, passes: testpat.stats.passes,
-    hiddenWaits: testpat.stats.hiddenWaits }));
+  const after = await wakeUpsNow(page);
   await page.bringToFront();
   await page.waitForFunction(() => !document.hidden);
   await front.close();

@@ -118,10 +118,10 @@ test('the keys the page keeps do not reach the browser', () => withTestpat({}, a
 
 test('the first key asks for full screen, Alt+Enter toggles it, the pointer is hidden', () =>
   withTestpat({}, async (page) => {
-    const state = () => page.evaluate(() => ({
+    const state = () => page.evaluate(async () => ({
       full: document.fullscreenElement !== null,
       note: getComputedStyle(document.getElementById('note')).display !== 'none',
-      keys: testpat.stats.keys.length,
+      keys: (await testpat.report()).keys.length,
     }));
     assert.equal(await page.$eval('#screen', (canvas) => getComputedStyle(canvas).cursor), 'none');
     let now = await state();

@@ -11,22 +11,26 @@ const open = web.testpatOpener();
 
 // Counts the page's animation frames and the host's passes over `ms`.
 function countOver(page, ms) {
-  return page.evaluate((ms) => new Promise((resolve) => {
-    const start = { ...testpat.stats };
-    let frames = 0;
+  return page.evaluate(async (ms) => {
+    const start = await testpat.report();
     const began = performance.now();
-    const count = () => {
-      if (performance.now() - began >= ms) {
-        resolve({ frames, passes: testpat.stats.passes - start.passes,
-          newPictures: testpat.stats.newPictures - start.newPictures,
-          seconds: (performance.now() - began) / 1000 });
-        return;
-      }
-      ++frames;
+    const frames = await new Promise((resolve) => {
+      let counted = 0;
+      const count = () => {
+        if (performance.now() - began >= ms) {
+          resolve(counted);
+          return;
+        }
+        ++counted;
+        requestAnimationFrame(count);
+      };
       requestAnimationFrame(count);
-    };
-    requestAnimationFrame(count);
-  }), ms);
+    });
+    const end = await testpat.report();
+    return { frames, passes: end.passes - start.passes,
+      newPictures: end.newPictures - start.newPictures,
+      seconds: (performance.now() - began) / 1000 };
+  }, ms);
 }
 
 async function busyMilliseconds(client) {
@@ -71,7 +75,8 @@ test('a hidden tab runs on the mode clock at most and sleeps', async () => {
     const front = await page.browserContext().newPage();
     await front.bringToFront();
     await page.waitForFunction(() => document.hidden);
-    const clock = () => page.evaluate(() => [performance.now(), testpat.stats.passes]);
+    const clock = () => page.evaluate(async () => [performance.now(),
+      (await testpat.report()).passes]);
     busy = await busyMilliseconds(client);
     const [began, passesBefore] = await clock();
     await web.sleep(3000);

@@ -1,8 +1,9 @@
-// Where the picture goes on the canvas: a backing store in device pixels
-// (devicePixelRatio), the picture filling the largest 4:3 area (or the
-// integer or stretch presentations), every device pixel showing the
-// picture's pixel under its centre, black outside. The picture is
-// testpat-snapshot's of the same keys and frame.
+// Where the picture goes on the screen: an area in device pixels
+// (devicePixelRatio), the picture filling the largest 4:3 part of it (or
+// the integer or stretch presentations), every device pixel showing the
+// picture's pixel under its centre, black outside; and the browser shows
+// just that, to the device pixel. The picture is testpat-snapshot's of the
+// same keys and frame.
 'use strict';
 
 const { describe, test } = require('node:test');
@@ -55,13 +56,16 @@ const cases = [
   { name: 'menu, device pixel ratio 2', viewport: { width: 1024, height: 768, scale: 2 },
     script: '', presentation: 'fill' },
   { name: 'crosshatch, device pixel ratio 1.5', viewport: { width: 1000, height: 700, scale: 1.5 },
-    script: 'Up Up Up Enter', presentation: 'fill' },
+    script: 'Up Up Up Enter', presentation: 'fill', still: true },
+  { name: 'crosshatch, device pixel ratio 1.25, odd sizes',
+    viewport: { width: 1001, height: 701, scale: 1.25 }, script: 'Up Up Up Enter',
+    presentation: 'fill', still: true },
   { name: 'Lissajous 1 in integer', viewport: { width: 900, height: 600, scale: 1 },
     script: 'Down Enter +5', presentation: 'integer' },
   { name: 'dots in stretch', viewport: { width: 1000, height: 600, scale: 1 },
-    script: 'Up Up Enter', presentation: 'stretch' },
+    script: 'Up Up Enter', presentation: 'stretch', still: true },
   { name: 'help in fill, a wide window', viewport: { width: 1600, height: 700, scale: 1 },
-    script: 'F1', presentation: 'fill' },
+    script: 'F1', presentation: 'fill', still: true },
 ];
 
 describe('presentations', { concurrency: web.windows }, () => {
@@ -73,14 +77,20 @@ describe('presentations', { concurrency: web.windows }, () => {
         await web.typeScript(page, c.script);
         await web.settle(page);
         const shot = await web.capture(page);
-        const css = await page.$eval('#screen', (canvas) => {
-          const box = canvas.getBoundingClientRect();
+        const css = await page.$eval('#area', (screen) => {
+          const box = screen.getBoundingClientRect();
           return [box.width, box.height];
         });
-        // The backing store is the canvas's size in device pixels.
+        // The screen is the area's size in device pixels.
         assert.ok(Math.abs(shot.width - css[0] * c.viewport.scale) < 1, `${shot.width} ${css}`);
         assert.ok(Math.abs(shot.height - css[1] * c.viewport.scale) < 1, `${shot.height} ${css}`);
         expectPlaced(shot, c.presentation, c.name.replace(/\W+/g, '-'));
+        // What the browser shows is that, to the device pixel: the canvas
+        // over the picture lies on whole device pixels, unscaled. (An
+        // animated picture has moved on by the screenshot.)
+        if (c.still) {
+          web.expectShownAsCaptured(await web.screenshotOfArea(page), shot, c.name);
+        }
         assert.deepEqual(page.errors, []);
       } finally {
         await web.closeTestpat(page);
@@ -102,6 +112,8 @@ test('Alt+S steps through fill, integer and stretch, and the program sees nothin
       const shot = await web.capture(page);
       assert.deepEqual(shot.stats.keys, before.keys, 'no key reached the program');
       expectPlaced(shot, presentation, `alt-s-${presentation}`);
+      // The canvas moved and changed its size with the picture.
+      web.expectShownAsCaptured(await web.screenshotOfArea(page), shot, `Alt+S to ${presentation}`);
     }
   } finally {
     await web.closeTestpat(page);

@@ -64,10 +64,11 @@ async function startSite() {
 // A fresh page of testpat at its menu, in a window of its own (a tab
 // behind another is hidden, and gets no animation frames). `query` is the
 // address's query and fragment (e.g. "?scale=1", "#dots"); `touch` makes it
-// a phone or tablet's page, touched and not clicked (Chromium only). Close
-// it with closeTestpat.
+// a phone or tablet's page, touched and not clicked (Chromium only);
+// `before` runs in the page before any of its own scripts. Close it with
+// closeTestpat.
 async function openTestpat(browser, url,
-  { width = 800, height = 600, scale = 1, query = '', touch = false } = {}) {
+  { width = 800, height = 600, scale = 1, query = '', touch = false, before = null } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
@@ -82,6 +83,7 @@ async function openTestpat(browser, url,
       { name: 'pointer', value: 'coarse' }, { name: 'any-pointer', value: 'coarse' },
       { name: 'hover', value: 'none' }, { name: 'any-hover', value: 'none' }] });
   }
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url + query);
   // Firefox opens a page as a tab of one window: the one in front is shown.
   if (inFirefox) await page.bringToFront();
@@ -109,7 +111,8 @@ function testpatOpener() {
   return (options) => openTestpat(browser, server.url, options);
 }
 
-const stats = (page) => page.evaluate(() => JSON.parse(JSON.stringify(testpat.stats)));
+// The host's figures as the screen has them now.
+const stats = (page) => page.evaluate(() => testpat.report());
 
 async function waitForPasses(page, passes) {
   await page.waitForFunction((n) => testpat.stats.passes >= n, { timeout: 60000 }, passes);
@@ -166,29 +169,27 @@ async function typeScript(page, script) {
 // it again.
 async function settle(page) {
   await page.waitForFunction(() => {
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    return Math.abs(canvas.width - box.width * devicePixelRatio) < 1 &&
-      Math.abs(canvas.height - box.height * devicePixelRatio) < 1 &&
-      testpat.stats.drawnOn === `${canvas.width}x${canvas.height}`;
+    const box = document.getElementById('area').getBoundingClientRect();
+    const { width, height } = testpat.areaSize;
+    return Math.abs(width - box.width * devicePixelRatio) < 1 &&
+      Math.abs(height - box.height * devicePixelRatio) < 1 &&
+      testpat.stats.drawnOn === `${width}x${height}`;
   });
-  // A frame more, for what a key asked for at the last moment.
-  await page.evaluate(() => new Promise((resolve) =>
-    requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  // Two of the screen's frames more, for what a key asked for at the last
+  // moment: one for the pass that takes it, one to show what it made.
+  await page.evaluate(() => testpat.report({ frames: 2 }));
 }
 
-// The canvas and the counters in one task, so the picture is the one the
-// counters describe.
+// The canvas and the counters as the screen had them at one moment, so the
+// picture is the one the counters describe.
 async function capture(page) {
-  const shot = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const shot = await page.evaluate(async () => {
+    const { width, height, rgba: pixels, stats } = await testpat.capture();
     let binary = '';
     for (let i = 0; i < pixels.length; i += 0x8000) {
       binary += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
     }
-    return { width: canvas.width, height: canvas.height, rgba: btoa(binary),
-      stats: JSON.parse(JSON.stringify(testpat.stats)) };
+    return { width, height, rgba: btoa(binary), stats };
   });
   shot.rgba = Buffer.from(shot.rgba, 'base64');
   return shot;
@@ -231,12 +232,14 @@ function snapshotTimeline(keys, pass, firstPassShown = true) {
   return { script: tokens.join(' '), frame: Math.max(pass + offset, frame + 1) };
 }
 
-// A PNG as libpng writes the snapshot tool's: 8-bit RGB, not interlaced.
+// A PNG as libpng writes the snapshot tool's, or a browser its
+// screenshots: 8-bit RGB or RGBA, not interlaced; given as RGB.
 function readPng(file) {
   const data = fs.readFileSync(file);
   assert.equal(data.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', `${file}: not a PNG`);
   let width = 0;
   let height = 0;
+  let channels = 3;
   const compressed = [];
   for (let at = 8; at < data.length;) {
     const length = data.readUInt32BE(at);
@@ -245,22 +248,24 @@ function readPng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      assert.deepEqual([...body.subarray(8, 13)], [8, 2, 0, 0, 0], `${file}: not 8-bit RGB`);
+      channels = body[9] === 6 ? 4 : 3;
+      assert.deepEqual([...body.subarray(8, 13)], [8, channels === 4 ? 6 : 2, 0, 0, 0],
+        `${file}: not 8-bit RGB or RGBA`);
     } else if (type === 'IDAT') {
       compressed.push(body);
     }
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(compressed));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const a = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const b = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const c = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       let predicted = 0;
       if (filter === 1) predicted = a;
       else if (filter === 2) predicted = b;
@@ -270,10 +275,64 @@ function readPng(file) {
         const [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - b), Math.abs(p - c)];
         predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       }
-      rgb[y * stride + x] = (line[x] + predicted) & 0xff;
+      pixels[y * stride + x] = (line[x] + predicted) & 0xff;
     }
   }
+  if (channels === 3) return { width, height, rgb: pixels };
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, o = 0; i < pixels.length; i += 4, o += 3) pixels.copy(rgb, o, i, i + 3);
   return { width, height, rgb };
+}
+
+// What the browser shows of the screen's area, as a person sees it: its
+// device pixels in a screenshot of the viewport, as RGB. (The viewport,
+// cropped here: a browser rounds a clip in CSS pixels its own way.)
+async function screenshotOfArea(page) {
+  const area = await page.$eval('#area', (element) => {
+    const box = element.getBoundingClientRect();
+    return { left: Math.round(box.left * devicePixelRatio),
+      top: Math.round(box.top * devicePixelRatio), width: testpat.areaSize.width,
+      height: testpat.areaSize.height };
+  });
+  fs.mkdirSync(output, { recursive: true });
+  const file = path.join(output, `screenshot-${process.pid}.png`);
+  await page.screenshot({ path: file });
+  const whole = readPng(file);
+  const width = Math.max(0, Math.min(area.width, whole.width - area.left));
+  const height = Math.max(0, Math.min(area.height, whole.height - area.top));
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y) {
+    const from = ((area.top + y) * whole.width + area.left) * 3;
+    whole.rgb.copy(rgb, y * width * 3, from, from + width * 3);
+  }
+  return { width, height, rgb };
+}
+
+// The screenshot against the captured screen, pixel for pixel. A viewport
+// of a fractional device size may come a pixel short at its right or
+// bottom edge in a screenshot (Firefox rounds it down): what it has is
+// compared.
+function expectShownAsCaptured(shown, shot, name) {
+  assert.ok(Math.abs(shown.width - shot.width) <= 1 && Math.abs(shown.height - shot.height) <= 1,
+    `${name}: the screenshot's size ${shown.width}x${shown.height}, the screen's ` +
+    `${shot.width}x${shot.height}`);
+  const width = Math.min(shown.width, shot.width);
+  const height = Math.min(shown.height, shot.height);
+  let differing = 0;
+  let first = null;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const seen = 3 * (y * shown.width + x);
+      const drawn = 4 * (y * shot.width + x);
+      if (shown.rgb[seen] !== shot.rgba[drawn] || shown.rgb[seen + 1] !== shot.rgba[drawn + 1] ||
+          shown.rgb[seen + 2] !== shot.rgba[drawn + 2]) {
+        first ??= [x, y];
+        ++differing;
+      }
+    }
+  }
+  assert.equal(differing, 0, `${name}: ${differing} pixels on the screen differ from the ` +
+    `canvas, the first at (${first})`);
 }
 
 function snapshot(script, frame, name) {
@@ -379,5 +438,6 @@ const windows = inFirefox ? 1 : Math.max(1, Math.min(4, Math.floor(os.availableP
 module.exports = {
   windows, browserName, inFirefox,
   launch, startSite, openTestpat, closeTestpat, testpatOpener, stats, waitForPasses, typeKey, typeScript, settle,
-  capture, snapshotTimeline, snapshotOf, expectSameAsSnapshot, readPng, sleep,
+  capture, snapshotTimeline, snapshotOf, expectSameAsSnapshot, readPng, screenshotOfArea,
+  expectShownAsCaptured, sleep,
 };

@@ -38,9 +38,8 @@ async function withTouch(viewport, query, body) {
 // places it (fill, or one pixel to a pixel with ?scale=1).
 function cellPoint(page, column, row) {
   return page.evaluate((column, row) => {
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    const [w, h] = [canvas.width, canvas.height];
+    const box = document.getElementById('area').getBoundingClientRect();
+    const { width: w, height: h } = testpat.areaSize;
     const ownSize = new URLSearchParams(location.search).get('scale') === '1';
     const dw = ownSize ? 720 : Math.min(w, Math.floor(h * 4 / 3));
     const dh = ownSize ? 400 : Math.min(h, Math.floor(w * 3 / 4));
@@ -141,14 +140,15 @@ describe('touch alone reaches every pattern and colour key', { concurrency: web.
 
 test('the bar comes with a touch, goes by itself and never moves the picture', () =>
   withTouch(viewports.phone, '', async (page) => {
-    const look = () => page.evaluate(() => {
+    const look = () => page.evaluate(async () => {
       const canvas = document.getElementById('screen');
       const box = canvas.getBoundingClientRect();
       const centre = document.elementFromPoint(box.left + box.width / 2,
         box.top + box.height / 2);
       return { bar: !document.getElementById('controls').hidden, onCentre: centre.id,
-        box: [box.left, box.top, box.width, box.height].join(), size: `${canvas.width}x${canvas.height}`,
-        pictures: testpat.stats.pictures };
+        box: [box.left, box.top, box.width, box.height].join(),
+        size: `${testpat.areaSize.width}x${testpat.areaSize.height}`,
+        pictures: (await testpat.report()).pictures };
     });
     const before = await look();
     assert.equal(before.bar, false, 'the bar shows before any touch');

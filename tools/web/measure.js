@@ -11,7 +11,8 @@
 //              Lissajous 1 in both pages at --size (1920x1080 by default),
 //              in turns, --rounds times: each one's share of a core, and
 //              the ratio of this page's to the other's, round by round and
-//              as the median
+//              as the median; and each one's split between Chromium's
+//              renderers, its GPU process and the rest
 //   hidden     the same page's share of a core while its tab is hidden
 //
 //   NODE_PATH=build/node/node_modules node tools/web/measure.js \
@@ -132,21 +133,26 @@ async function browserCpu(browser, url, seconds, size = { width: 1024, height: 7
   await client.send('Performance.enable');
   const busy = async () => (await client.send('Performance.getMetrics')).metrics
     .find((m) => m.name === 'TaskDuration').value;
-  const passes0 = await page.evaluate(() => testpat.stats.passes);
+  const passes = () => page.evaluate(async () => (testpat.report ? (await testpat.report()).passes
+    : testpat.stats.passes));
+  const passes0 = await passes();
   const cpu0 = cpuSeconds(pid);
   const renderer0 = cpuSeconds(pid, 'renderer');
+  const gpu0 = cpuSeconds(pid, 'gpu-process');
   const busy0 = await busy();
   const t0 = Date.now();
   await sleep(seconds * 1000);
   const cpu1 = cpuSeconds(pid);
   const renderer1 = cpuSeconds(pid, 'renderer');
+  const gpu1 = cpuSeconds(pid, 'gpu-process');
   const busy1 = await busy();
   const t1 = Date.now();
-  const passes1 = await page.evaluate(() => testpat.stats.passes);
+  const passes1 = await passes();
   const canvas = await page.$eval('#screen', (c) => `${c.width}x${c.height}`);
   await context.close();
   const elapsed = (t1 - t0) / 1000;
   return { cpu: (cpu1 - cpu0) / elapsed, renderers: (renderer1 - renderer0) / elapsed,
+    gpu: (gpu1 - gpu0) / elapsed,
     thread: (busy1 - busy0) / elapsed, passes: (passes1 - passes0) / elapsed, canvas };
 }
 
@@ -203,6 +209,12 @@ async function against(browser, url, otherUrl, seconds, size, rounds) {
       `the other ${(100 * other.cpu).toFixed(1)} % of a core (canvas ${mine.canvas}, ` +
       `${mine.passes.toFixed(1)} and ${other.passes.toFixed(1)} passes/s): ratio ` +
       `${(mine.cpu / other.cpu).toFixed(2)}`);
+    // Where it goes: the renderers (the page, its worker, raster), the GPU
+    // process (compositing, in software here) and the browser's process.
+    const split = (r) => `renderers ${(100 * r.renderers).toFixed(1)}, GPU process ` +
+      `${(100 * r.gpu).toFixed(1)}, the rest ${(100 * (r.cpu - r.renderers - r.gpu)).toFixed(1)} %`;
+    console.log(`against   round ${round + 1}, split: this page ${split(mine)}; the other ` +
+      `${split(other)}`);
   }
   return results;
 }

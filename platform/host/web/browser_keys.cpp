@@ -152,4 +152,21 @@ std::optional<uint16_t> usage_of_code(std::string_view code) {
     return it->usage;
 }
 
+KeyMeaning browser_key_meaning(std::string_view code, console::ShiftState shifts) {
+    const auto usage = usage_of_code(code);
+    if (!usage) return {};
+    if (const auto key = stand_in_key(*usage, shifts)) return {KeyMeaning::Kind::Key, *key};
+    return key_meaning(*usage, shifts);
+}
+
+console::ShiftState shift_state_of_bits(int bits) {
+    console::ShiftState state;
+    state.shift = bits & 1;
+    state.ctrl = bits & 2;
+    state.alt = bits & 4;
+    state.caps_lock = bits & 8;
+    state.num_lock = bits & 16;
+    return state;
+}
+
 }  // namespace platform::host::web

@@ -9,6 +9,7 @@
 
 #include "console/bios_keys.h"
 #include "console/pc_keyboard.h"
+#include "host/key_meaning.h"
 
 namespace platform::host::web {
 
@@ -23,5 +24,14 @@ std::optional<uint16_t> usage_of_code(std::string_view code);
 // on a PC (0x9900, 0xA100) are read by no screen of testpat. Nothing for
 // every other key.
 std::optional<console::BiosKey> stand_in_key(uint16_t usage, console::ShiftState shifts);
+
+// What a key a browser calls `code`, pressed with `shifts` down, means to
+// the virtual PC: its stand-in where it has one, else what the one key
+// table says; nothing for a key a PC keyboard does not have.
+KeyMeaning browser_key_meaning(std::string_view code, console::ShiftState shifts);
+
+// The shift states as the page hands them over, one bit each: 1 Shift,
+// 2 Ctrl, 4 Alt or AltGr, 8 Caps Lock, 16 Num Lock.
+console::ShiftState shift_state_of_bits(int bits);
 
 }  // namespace platform::host::web

@@ -13,9 +13,9 @@ EM_JS(void, testpat_page_start_screen, (char* name, int size), {
 EM_JS(void, testpat_page_unknown_start_screen, (const char* names), {
     Module.page.unknownStartScreen(UTF8ToString(names));
 });
-EM_JS(int, testpat_page_width, (), { return Module.page.canvas.width; });
-EM_JS(int, testpat_page_height, (), { return Module.page.canvas.height; });
-EM_JS(int, testpat_page_hidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(int, testpat_page_width, (), { return Module.page.width(); });
+EM_JS(int, testpat_page_height, (), { return Module.page.height(); });
+EM_JS(int, testpat_page_hidden, (), { return Module.page.hidden() ? 1 : 0; });
 EM_JS(int, testpat_page_take_redraw, (), { return Module.page.takeRedraw() ? 1 : 0; });
 EM_JS(void, testpat_page_draw,
       (const void* rgba, int x, int y, int width, int height, const int* regions, int count), {

@@ -22,7 +22,7 @@ void page_unknown_start_screen(const char* names);
 void page_attach(WebHost* host);
 void page_detach();
 
-// The canvas's backing store, in device pixels.
+// The screen's area on the page, in device pixels.
 int page_width();
 int page_height();
 // Whether the tab is hidden (no animation frames come then).
@@ -34,9 +34,9 @@ bool page_take_redraw();
 enum class PagePresentation { Fill, Integer, Stretch, OwnSize };
 PagePresentation page_presentation();
 
-// Draws the parts `regions` of a width x height RGBA picture into the
-// canvas, the picture's top left at (x, y), pixel for pixel; black around
-// the picture wherever it moved.
+// Draws the parts `regions` of a width x height RGBA picture on the
+// screen, its top left at (x, y) of the area, pixel for pixel; black around
+// it. (The page's canvas covers the picture only, and moves with it.)
 void page_draw(const uint32_t* rgba, int x, int y, int width, int height,
                const std::vector<Rect>& regions);
 // For the page's statistics: pass number `pass` (from 1) is done, and was

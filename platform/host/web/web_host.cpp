@@ -247,13 +247,7 @@ void WebHost::wait_for_input(const PresentRequest& frame, EventSink& sink,
 }
 
 KeyMeaning::Kind WebHost::key_down(std::string_view code, console::ShiftState shifts, bool repeat) {
-    const auto usage = usage_of_code(code);
-    if (!usage) return KeyMeaning::Kind::Nothing;
-    if (const auto key = stand_in_key(*usage, shifts)) {
-        events_.push_back({false, *key});
-        return KeyMeaning::Kind::Key;
-    }
-    const KeyMeaning meaning = key_meaning(*usage, shifts);
+    const KeyMeaning meaning = browser_key_meaning(code, shifts);
     // The keyboard's repeat types the key again; it does not break again.
     if (meaning.kind == KeyMeaning::Kind::Key) events_.push_back({false, meaning.key});
     if (meaning.kind == KeyMeaning::Kind::CtrlBreak && !repeat) events_.push_back({true, {}});
@@ -302,13 +296,8 @@ void WebHost::show(const PresentRequest& frame) {
 // or AltGr, 8 Caps Lock, 16 Num Lock); gives KeyMeaning::Kind.
 extern "C" EMSCRIPTEN_KEEPALIVE int testpat_key_down(platform::host::web::WebHost* host,
                                                      const char* code, int shifts, int repeat) {
-    platform::console::ShiftState state;
-    state.shift = shifts & 1;
-    state.ctrl = shifts & 2;
-    state.alt = shifts & 4;
-    state.caps_lock = shifts & 8;
-    state.num_lock = shifts & 16;
-    return static_cast<int>(host->key_down(code, state, repeat != 0));
+    return static_cast<int>(
+        host->key_down(code, platform::host::web::shift_state_of_bits(shifts), repeat != 0));
 }
 
 // A key of the page's own controls: a BIOS word, as the control typed it.

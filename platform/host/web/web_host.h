@@ -9,13 +9,14 @@
 // the browser (Asyncify), so nothing spins.
 //
 // Placement: by the same rule and code as the SDL host (host/placement.h,
-// host/picture_scaler.h), on the canvas's backing store in device pixels;
-// the canvas is handed the picture already scaled, so the browser never
-// samples or smooths it. Only the part of the canvas that shows pixels
-// changed since the last picture is scaled and drawn again: an animated
-// figure's box, not the screen. Fill by default; the page may ask for another
-// presentation, or for the picture at its own resolution, one device pixel
-// to a pixel. Alt+S steps through fill, integer and stretch.
+// host/picture_scaler.h), on the screen's area of the page in device
+// pixels; the page's canvas covers only the picture's place in it and is
+// handed the picture already scaled, so the browser never samples or
+// smooths it. Only the parts that show pixels changed since the last
+// picture are scaled and drawn again: an animated figure's outline, not the
+// screen. Fill by default; the page may ask for another presentation, or
+// for the picture at its own resolution, one device pixel to a pixel.
+// Alt+S steps through fill, integer and stretch.
 //
 // Keys: the page hands each key press over as KeyboardEvent.code and the
 // shift states; it becomes what it means to the PC through the one key
@@ -57,7 +58,7 @@ class WebHost final : public Host {
 
     // A key the page's controls typed, as the BIOS word it is.
     void type(console::BiosKey key);
-    // A tap or click on the canvas at (x, y), in its pixels: on the menu's
+    // A tap or click on the screen at (x, y), in its pixels: on the menu's
     // screen, the keys that select or run the entry under it (host/
     // menu_taps.h). Gives how many keys that is.
     int tap(int x, int y);
@@ -66,7 +67,7 @@ class WebHost final : public Host {
     void show(const PresentRequest& frame);
 
   private:
-    // Scans and scales the frame to its place on the canvas as it is now.
+    // Scans and scales the frame to its place on the screen as it is now.
     void prepare(const PresentRequest& frame);
     std::vector<Rect> changed_blocks(Size source);
     bool wants_drawing(const PresentRequest& frame);
@@ -87,7 +88,7 @@ class WebHost final : public Host {
     PictureScaler scaler_;
     Placement placement_;
     // The picture at its own size, as drawn last and as now, in canvas
-    // bytes; the scaled picture on the canvas, and the part of it drawn
+    // bytes; the scaled picture as on the canvas, and the part of it drawn
     // again this time.
     std::vector<uint32_t> previous_;
     std::vector<uint32_t> scanned_;
