@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "child_process.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 namespace {
@@ -38,8 +38,8 @@ class CommandLine : public ::testing::Test {
         const std::string out = dir_ + "/out.txt";
         const std::string err = dir_ + "/err.txt";
         // No DISPLAY, no WAYLAND_DISPLAY, no runtime folder: nothing to open.
-        ChildProcess process({argv, {"PATH=/usr/bin:/bin"}, out, err});
-        const auto status = process.wait_for(10s);
+        Process process({argv, {"PATH=/usr/bin:/bin"}, out, err});
+        const auto status = process.wait_for(kEndDeadline);
         if (!status) {
             ADD_FAILURE() << "still running";
             return {};

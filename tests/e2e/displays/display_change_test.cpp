@@ -3,8 +3,9 @@
 // size at once, with or without a window manager. Xorg's dummy driver, one
 // monitor.
 #include "screens.h"
+#include "testbed/window_manager.h"
+#include "testbed_names.h"
 #include "two_displays.h"
-#include "window_manager.h"
 #include "xrandr_report.h"
 
 namespace testpat::e2e {

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "eventually.h"
 #include "live_machine.h"
+#include "testbed_names.h"
 #include "two_displays.h"
 
 namespace testpat::e2e {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "eventually.h"
 #include "screens.h"
 #include "support/palette_colours.h"
 #include "support/picture_files.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 
@@ -114,8 +114,8 @@ TestpatRun::TestpatRun(XServer& x, const std::string& stderr_path,
                        const std::vector<std::string>& arguments)
     : x_(x),
       stderr_path_(stderr_path),
-      process_(std::make_unique<ChildProcess>(
-          ChildProcess::Options{command(arguments), x.environment(), "/dev/null", stderr_path})) {}
+      process_(std::make_unique<Process>(
+          Process::Options{command(arguments), x.environment(), "/dev/null", stderr_path})) {}
 
 bool TestpatRun::wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
                                  std::chrono::milliseconds timeout) {

@@ -72,7 +72,7 @@ class TestpatRun {
     TestpatRun(XServer& x, const std::string& stderr_path,
                const std::vector<std::string>& arguments = {});
 
-    ChildProcess& process() { return *process_; }
+    Process& process() { return *process_; }
     std::string stderr_text() const { return read_file(stderr_path_); }
 
     // Screenshots until `shows` holds, or `timeout` passes; the last one
@@ -94,7 +94,7 @@ class TestpatRun {
   private:
     XServer& x_;
     std::string stderr_path_;
-    std::unique_ptr<ChildProcess> process_;
+    std::unique_ptr<Process> process_;
 };
 
 }  // namespace testpat::e2e

@@ -38,7 +38,7 @@ TEST_P(StartedAs, ALaunchersSocketIsTheConsole) {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
     auto testpat = start_with_stdout(ends[1]);
     close(ends[1]);
-    ASSERT_EQ(await(menu(0, true), 10s), "") << stderr_text();
+    ASSERT_EQ(await(menu(0, true), kStartDeadline), "") << stderr_text();
     x->type({"F1", "space"});
     ASSERT_EQ(await(menu(0, true)), "");
     char byte = 0;
@@ -52,8 +52,8 @@ TEST_P(StartedAs, ALaunchersSocketIsTheConsole) {
 // into whatever was opened next (the display's connection): the lines are
 // on the screen, and the keys keep working to the end.
 TEST_P(StartedAs, AClosedStandardOutputIsTheConsole) {
-    auto testpat = start_with_stdout(ChildProcess::Options::kClosed);
-    ASSERT_EQ(await(menu(0, true), 10s), "") << stderr_text();
+    auto testpat = start_with_stdout(Process::Options::kClosed);
+    ASSERT_EQ(await(menu(0, true), kStartDeadline), "") << stderr_text();
     x->type({"F1", "space", "F1", "space"});
     ASSERT_EQ(await(menu(0, true)), "");
     expect_esc_ends_the_run(*testpat);
@@ -72,7 +72,7 @@ class FullPipe : public StartedAs {
         ASSERT_EQ(pipe(ends), 0);
         testpat = start_with_stdout(ends[1]);
         close(ends[1]);
-        ASSERT_EQ(await(menu(0, false), 10s), "") << stderr_text();
+        ASSERT_EQ(await(menu(0, false), kStartDeadline), "") << stderr_text();
         // Each visit of the help page draws the menu again and writes its
         // lines; a few hundred fill the pipe.
         // The pipe is full when more visits add nothing.
@@ -111,7 +111,7 @@ class FullPipe : public StartedAs {
     // A pipe holds 64 KiB, less whatever its pages leave unused.
     static constexpr int kMostOfAPipe = 56 * 1024;
     int ends[2] = {-1, -1};
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
 };
 
 TEST_P(FullPipe, TerminationEndsAWaitForTheReader) {

@@ -15,7 +15,7 @@ using MenuAndHelp = TestpatOnXvfb;
 // last and back; F1 shows the help page, any key leaves it, and the
 // selection is kept.
 TEST_P(MenuAndHelp, HighlightWrapsAndTheHelpPageComesAndGoes) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     x->type({"Down"});
     ASSERT_EQ(await(menu(1)), "");
@@ -44,19 +44,19 @@ TEST_P(MenuAndHelp, RedirectedStandardOutputGetsTheExactBytes) {
     using namespace testpat::testing;
     const std::string path = scratch("stdout.txt");
     auto testpat = start(path);
-    ASSERT_EQ(await(menu(0, false), 10s), "") << stderr_text();
+    ASSERT_EQ(await(menu(0, false), kStartDeadline), "") << stderr_text();
     expect_esc_ends_the_run(*testpat);
     EXPECT_EQ(kNotice.size(), 64u);  // the maker's notice, one line
     const std::string expected = "\033[s" + std::string(kTitle) + std::string(kNotice) +
                                  std::string(kNavigate) + std::string(kSelect) +
                                  std::string(kHelp) + "\033[u";
-    EXPECT_EQ(read_whole_file(path), expected);
+    EXPECT_EQ(read_file(path), expected);
 }
 
 // At the menu the program sleeps until a key comes: two seconds of waiting
 // take a few hundredths of a second of processor time at most.
 TEST_P(MenuAndHelp, SleepsWhileTheMenuWaitsForAKey) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     const auto before = testpat->cpu_time();
     std::this_thread::sleep_for(2s);

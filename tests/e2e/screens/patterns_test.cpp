@@ -23,7 +23,7 @@ TEST_P(Patterns, LissajousFiguresAnimateAndTakeTheirColourKeys) {
         {"Prior", 1, 0},      {"ctrl+Prior", 0, 1}, {"Next", -1, 0},
         {"ctrl+Next", 0, -1}, {"Next", -1, 0},  // colour 1: PgDn from 2
     };
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     for (const int pattern : {1, 2}) {
         SCOPED_TRACE("Lissajous pattern " + std::to_string(pattern));
@@ -47,7 +47,7 @@ TEST_P(Patterns, LissajousFiguresAnimateAndTakeTheirColourKeys) {
 }
 
 TEST_P(Patterns, ColourBarChartsShowTheirPicturesUntilAKey) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     open_entry(3);
     ASSERT_EQ(await(colour_bars_1()), "");
@@ -73,7 +73,7 @@ TEST_P(Patterns, CrosshatchAndDotGridTakeTheirColourKeys) {
     const ColourKey keys[] = {
         {"Up", 1, 0}, {"Prior", 0, 1}, {"Down", -1, 0}, {"Down", -1, 0}, {"Next", 0, -1},
     };
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     int selected = 0;
     for (const Grid& grid : grids) {
@@ -102,7 +102,7 @@ int count_of(const std::vector<int>& seen, int index) {
 }
 
 TEST_P(Patterns, HvTestAlternatesItsPicturesAndPgUpChangesTheDarkBackground) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     open_entry(7);
     // About three cycles of 21 frames; before the first picture the screen

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <set>
 
-#include "eventually.h"
+#include "testbed_names.h"
 #include "testpat_on_xvfb.h"
 
 namespace testpat::e2e {
@@ -16,7 +16,7 @@ using FullScreenAndWindow = TestpatOnXvfb;
 
 TEST_P(FullScreenAndWindow, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow) {
     const Geometry whole_screen{0, 0, kScreenWidth, kScreenHeight};
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     const auto window = x->window_of(testpat->pid());
     ASSERT_TRUE(window);
@@ -60,9 +60,9 @@ TEST_P(FullScreenAndWindow, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow)
 // when it ends, the other takes it as its window is exposed again, and the
 // keys reach it.
 TEST_P(FullScreenAndWindow, WithoutAWindowManagerTheWindowShownTakesTheKeys) {
-    std::unique_ptr<ChildProcess> first;
+    std::unique_ptr<Process> first;
     ASSERT_EQ(start_at_the_menu(first), "");
-    std::unique_ptr<ChildProcess> second = start();
+    std::unique_ptr<Process> second = start();
     ASSERT_TRUE(x->wait_for_window_of(second->pid(), 5s));
     x->type({"Down"});
     EXPECT_EQ(await(menu(1)), "") << "the window shown last did not take the keys";

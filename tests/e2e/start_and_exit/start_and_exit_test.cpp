@@ -11,8 +11,9 @@
 #include <sstream>
 #include <thread>
 
+#include "testbed/window_manager.h"
+#include "testbed_names.h"
 #include "testpat_on_xvfb.h"
-#include "window_manager.h"
 
 namespace testpat::e2e {
 namespace {
@@ -54,12 +55,12 @@ class StartAndExit : public TestpatOnXvfb {
         // strace holds: it runs in the other tests.
         std::vector<std::string> env = x->environment();
         env.push_back("ASAN_OPTIONS=detect_leaks=0");
-        ChildProcess traced({{strace_, "-f", "-qq", "-e",
-                              "trace=nanosleep,clock_nanosleep,exit_group", "-o", log, GetParam()},
-                             env,
-                             "/dev/null",
-                             scratch("stderr.txt")});
-        ASSERT_EQ(await(menu(0), 10s), "") << stderr_text();
+        Process traced({{strace_, "-f", "-qq", "-e", "trace=nanosleep,clock_nanosleep,exit_group",
+                         "-o", log, GetParam()},
+                        env,
+                        "/dev/null",
+                        scratch("stderr.txt")});
+        ASSERT_EQ(await(menu(0), kStartDeadline), "") << stderr_text();
         const std::vector<pid_t> below = descendants_of(traced.pid());
         ASSERT_EQ(below.size(), 1u) << "not one process under strace";
         const auto window = x->wait_for_window_of(below.front(), 2s);
@@ -75,7 +76,7 @@ class StartAndExit : public TestpatOnXvfb {
             EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
         }
         EXPECT_EQ(stderr_text(), "");
-        const std::string log_text = read_whole_file(log);
+        const std::string log_text = read_file(log);
         // It was traced to its end: its exit_group(0), or SIGTERM's.
         EXPECT_NE(log_text.find(ending.by_sigterm ? "killed by SIGTERM" : "exit_group(0)"),
                   std::string::npos)
@@ -102,7 +103,7 @@ TEST_P(StartAndExit, NoSleepFromExecToTheEndWhicheverWayItEnds) {
 // Without a window manager nobody reads it, but one started later, or a
 // tool that asks, finds the window full screen.
 TEST_P(StartAndExit, TheWindowIsMarkedFullScreen) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     const auto window = x->wait_for_window_of(testpat->pid(), 2s);
     ASSERT_TRUE(window);
@@ -151,7 +152,7 @@ TEST_P(StartAndExitUnderAWindowManager, NoSleepFromExecToTheEndWhicheverWayItEnd
 // The window manager keeps a full-screen window over the whole screen and
 // frames none of it; Alt+Enter gives it a window to frame, and back.
 TEST_P(StartAndExitUnderAWindowManager, FullScreenToTheWindowManagerAndAWindowAfterAltEnter) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     const auto found = x->wait_for_window_of(testpat->pid(), 2s);
     ASSERT_TRUE(found);

@@ -6,8 +6,9 @@
 #include <filesystem>
 
 #include "e2e_fixture.h"
-#include "eventually.h"
+#include "filtered_compositor.h"
 #include "on_sway.h"
+#include "testbed/wayland/weston_headless.h"
 #include "two_displays.h"
 
 namespace testpat::e2e {
@@ -20,7 +21,7 @@ void expect_one_line_and_failure(const std::string& binary,
                                  const std::string& stderr_path, const std::string& reason) {
     std::vector<std::string> env = environment;
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    ChildProcess testpat({{binary}, env, "/dev/null", stderr_path});
+    Process testpat({{binary}, env, "/dev/null", stderr_path});
     const auto status = testpat.wait_for(5s);
     ASSERT_TRUE(status) << "still running 5 s after it started";
     EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
@@ -66,7 +67,7 @@ TEST_P(OnWeston, AnXDisplayBesideItShowsThePicture) {
     std::vector<std::string> env = weston->environment();
     env.push_back("DISPLAY=" + x.display());
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    ChildProcess testpat({{GetParam()}, env, "/dev/null", scratch_dir + "/stderr.txt"});
+    Process testpat({{GetParam()}, env, "/dev/null", scratch_dir + "/stderr.txt"});
     EXPECT_TRUE(
         eventually([&] { return shows_menu_of(x.screenshot(), 0, picture_area(x.screen())); }, 10s))
         << read_file(scratch_dir + "/stderr.txt");
@@ -102,7 +103,7 @@ TEST_P(FaultsOnSway, AKeyboardWithoutAKeymapGivesOneLineUntilAKeyIsTyped) {
     expect_one_line_and_failure(GetParam(), sway->environment(), scratch("stderr.txt"),
                                 "whose keyboard has no keymap until a key is typed");
     sway->type({"Shift_L"});
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     sway->type({"Escape"});
     const auto status = testpat->wait_for(1s);

@@ -45,8 +45,8 @@ std::string deliverable_name(const ::testing::TestParamInfo<std::string>& info) 
     return info.param.substr(info.param.find_last_of('/') + 1);
 }
 
-std::unique_ptr<ChildProcess> TestpatOnSway::start(const std::vector<std::string>& extra_env,
-                                                   const std::string& stdout_path) {
+std::unique_ptr<Process> TestpatOnSway::start(const std::vector<std::string>& extra_env,
+                                              const std::string& stdout_path) {
     std::vector<std::string> env = sway->environment();
     // The sanitized build's leak check would report what the system's GL
     // driver keeps when SDL unloads it; the probe's own connection is
@@ -54,8 +54,8 @@ std::unique_ptr<ChildProcess> TestpatOnSway::start(const std::vector<std::string
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     if (shares_the_processors()) env.push_back("LP_NUM_THREADS=1");
     env.insert(env.end(), extra_env.begin(), extra_env.end());
-    return std::make_unique<ChildProcess>(
-        ChildProcess::Options{{GetParam()}, env, stdout_path, scratch("stderr.txt")});
+    return std::make_unique<Process>(
+        Process::Options{{GetParam()}, env, stdout_path, scratch("stderr.txt")});
 }
 
 Geometry TestpatOnSway::picture_area_on(int output) const {
@@ -122,10 +122,10 @@ std::optional<SwayWindow> sway_window_of(SwayHeadless& sway, pid_t pid) {
          number(window_rect, "width"), number(window_rect, "height")}};
 }
 
-std::string TestpatOnSway::start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
+std::string TestpatOnSway::start_at_the_menu(std::unique_ptr<Process>& testpat,
                                              const std::vector<std::string>& extra_env) {
     testpat = start(extra_env);
-    const std::string problem = await(menu(0), 10s);
+    const std::string problem = await(menu(0), kStartDeadline);
     return problem.empty() ? "" : problem + "; standard error: " + stderr_text();
 }
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "picture.h"
-#include "sway_headless.h"
+#include "testbed/wayland/sway_headless.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 
@@ -54,8 +54,8 @@ class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::s
     // testpat with the compositor's environment and `extra_env`. Standard
     // output goes to `stdout_path`; a terminal-like /dev/null shows the
     // printed lines on the menu.
-    std::unique_ptr<ChildProcess> start(const std::vector<std::string>& extra_env = {},
-                                        const std::string& stdout_path = "/dev/null");
+    std::unique_ptr<Process> start(const std::vector<std::string>& extra_env = {},
+                                   const std::string& stdout_path = "/dev/null");
     std::string stderr_text() const { return read_file(scratch("stderr.txt")); }
 
     // Mesa's software renderer starts a thread per processor in every
@@ -77,7 +77,7 @@ class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::s
     std::string await_in_window(const Picture& picture, pid_t pid,
                                 std::chrono::milliseconds timeout = 5s);
     // Starts testpat and waits for its menu; empty, or what went wrong.
-    std::string start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
+    std::string start_at_the_menu(std::unique_ptr<Process>& testpat,
                                   const std::vector<std::string>& extra_env = {});
 
     // The last screenshot taken.

@@ -61,25 +61,26 @@ class PacingOnSway : public TestpatOnSway {
 
     // The presents of the next two seconds of Lissajous pattern 1, and the
     // processor time testpat used meanwhile.
-    Presents measure(ChildProcess& testpat, std::chrono::milliseconds& cpu) {
+    Presents measure(Process& testpat, std::chrono::milliseconds& cpu) {
         std::this_thread::sleep_for(500ms);  // the host has seen what happened
         const auto cpu_before = testpat.cpu_time();
         const auto from = Clock::now();
         std::this_thread::sleep_for(2s);
         const auto to = Clock::now();
-        cpu = testpat.cpu_time() - cpu_before;
+        cpu =
+            std::chrono::duration_cast<std::chrono::milliseconds>(testpat.cpu_time() - cpu_before);
         return presents_between(scratch("trace.txt"), kMode350, from, to);
     }
 
-    std::unique_ptr<ChildProcess> start_lissajous() {
-        std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> start_lissajous() {
+        std::unique_ptr<Process> testpat;
         EXPECT_EQ(start_at_the_menu(testpat, {"TESTPAT_TRACE=" + scratch("trace.txt")}), "");
         sway->type({"Down", "Return"});
         EXPECT_EQ(await(lissajous(1, 2, 0)), "");
         return testpat;
     }
 
-    void expect_exit(ChildProcess& testpat) {
+    void expect_exit(Process& testpat) {
         sway->type({"Escape", "Escape"});
         const auto status = testpat.wait_for(1500ms);
         ASSERT_TRUE(status) << "still running after Esc Esc";
@@ -130,7 +131,7 @@ class TwoOutputs : public PacingOnSway {
 };
 
 TEST_P(TwoOutputs, TheNextDisplayKeyMovesThePictureAndItsPacing) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat, {"TESTPAT_TRACE=" + scratch("trace.txt")}), "");
     sway->type({"alt+shift+Return"});
     ASSERT_EQ(await(menu(0), 5s, 1), "") << "not on the second output";

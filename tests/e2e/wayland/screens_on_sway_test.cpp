@@ -6,9 +6,9 @@
 #include <csignal>
 #include <utility>
 
-#include "eventually.h"
 #include "on_sway.h"
 #include "screens.h"
+#include "testbed_names.h"
 #include "two_displays.h"
 
 namespace testpat::e2e {
@@ -16,7 +16,7 @@ namespace {
 
 using ScreensOnSway = TestpatOnSway;
 
-void expect_clean_exit(ChildProcess& testpat, std::chrono::milliseconds within,
+void expect_clean_exit(Process& testpat, std::chrono::milliseconds within,
                        const std::string& after) {
     const auto status = testpat.wait_for(within);
     ASSERT_TRUE(status) << "still running " << within.count() << " ms after " << after;
@@ -25,7 +25,7 @@ void expect_clean_exit(ChildProcess& testpat, std::chrono::milliseconds within,
 }
 
 TEST_P(ScreensOnSway, MenuAndCrosshatchFillThePictureArea) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     sway->type({"Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_EQ(await(crosshatch(2, 0)), "");
@@ -39,7 +39,7 @@ TEST_P(ScreensOnSway, MenuAndCrosshatchFillThePictureArea) {
 // The highlight wraps from the first entry to the last and back; F1 shows
 // the help page, any key leaves it, and the selection is kept.
 TEST_P(ScreensOnSway, UpDownEnterEscAndF1) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     sway->type({"Up"});
     ASSERT_EQ(await(menu(7)), "");
@@ -76,7 +76,7 @@ bool pointer_drawn_at(const Screenshot& shot, int x, int y) {
 // window, and back. The pointer over a blank row of the menu shows
 // nothing in full screen, and shows over the window.
 TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     const Geometry output = sway->outputs().front();
     std::optional<SwayWindow> window = sway_window_of(*sway, testpat->pid());
@@ -126,7 +126,7 @@ TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack)
 TEST_P(ScreensOnSway, ClosingTheWindowEndsTheRunWithStatusZero) {
     for (const bool in_a_pattern : {false, true}) {
         SCOPED_TRACE(in_a_pattern ? "in the crosshatch" : "at the menu");
-        std::unique_ptr<ChildProcess> testpat;
+        std::unique_ptr<Process> testpat;
         ASSERT_EQ(start_at_the_menu(testpat), "");
         if (in_a_pattern) {
             sway->type({"Down", "Down", "Down", "Down", "Down", "Return"});
@@ -143,7 +143,7 @@ TEST_P(ScreensOnSway, TheScriptedRunEndsCleanlyEveryTime) {
     constexpr int kRuns = 30;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
-        std::unique_ptr<ChildProcess> testpat;
+        std::unique_ptr<Process> testpat;
         ASSERT_EQ(start_at_the_menu(testpat), "");
         sway->type({"Down", "Down", "Down", "Down", "Down", "Return", "Escape", "Escape"});
         expect_clean_exit(*testpat, 1500ms, "Down x5, Enter, Esc, Esc");

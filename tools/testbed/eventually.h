@@ -1,12 +1,18 @@
-// Waiting for what a program on a real display will soon show or do. The
-// tests cannot know when it has drawn, so they look again and again, a
-// short while apart, until what they wait for holds or the time is up.
+// Waiting for what a program will soon show or do, where no event says
+// when: look again and again, a short while apart, until what is waited
+// for holds or the time is up. The one way the tests and tools wait for a
+// condition; where an event exists (a process's end, a line on a pipe)
+// they wait on it instead.
+//
+// A deadline is a limit for a broken program, never a measure of a working
+// one: give it seconds, enough for the slowest, busiest machine, since a
+// working program returns as soon as the condition holds.
 #pragma once
 
 #include <chrono>
 #include <thread>
 
-namespace testpat::e2e {
+namespace testpat::testbed {
 
 // Whether `holds()` came true within `timeout`. It is tried at once, then
 // every `interval`, and once more when the time is up, so a slow look (a
@@ -23,4 +29,4 @@ bool eventually(Condition&& holds, std::chrono::milliseconds timeout,
     }
 }
 
-}  // namespace testpat::e2e
+}  // namespace testpat::testbed

@@ -1,36 +1,41 @@
-// A private X server for a test, on a display number nobody else uses, and a
-// connection to it to find, measure and close windows, take screenshots and
-// type keys as a user would. Either Xvfb with one screen, or Xorg with its
-// dummy video driver and several monitors side by side, each with a refresh
-// rate of its own, as a desktop with several displays has.
+// A private X server, on a display number the server picks itself
+// (-displayfd), so that any number of them run side by side with any other
+// X server on the machine: Xvfb with one screen or several, or Xorg with
+// its dummy video driver and several monitors side by side, each with a
+// refresh rate of its own, as a desktop with several displays has. With a
+// connection of its own to find, measure and close windows, or without
+// one, for a server that is to be killed under its clients (Xlib ends the
+// process whose connection's server goes). Screenshots through
+// ImageMagick's import, keys through xdotool, as a user's would come.
 #pragma once
 
-#include <cstdint>
+#include <sys/types.h>
+
+#include <chrono>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "support/palette_colours.h"
+#include "testbed/process.h"
+#include "testbed/screenshot.h"
 
 // Xlib stays out of the header: its macros (None, Bool, CursorShape, ...)
-// would rename the names of the code under test.
+// would rename the names of the code that includes it.
 struct _XDisplay;
 
-namespace testpat::e2e {
+namespace testpat::testbed {
 
 // An X window's id, as Xlib's Window.
 using Window = unsigned long;
 
-// The tools the tests drive the X server with; empty where one is missing.
+// The tools an X server is driven with; empty where one is missing.
 struct XTools {
     std::string xvfb = find_on_path("Xvfb");
     std::string xdotool = find_on_path("xdotool");
     std::string import = find_on_path("import");
     std::string xorg = find_on_path("Xorg");
-    // Why the tests cannot run here, or empty.
+    // Why Xvfb cannot be driven here, or empty.
     std::string missing() const;
     // Why a server of several monitors cannot run here, or empty.
     std::string missing_for_heads() const;
@@ -43,49 +48,24 @@ struct Head {
     int refresh_hz = 60;
 };
 
-struct Geometry {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const Geometry&) const = default;
-    friend void PrintTo(const Geometry& g, std::ostream* out) {
-        *out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
-    }
-};
-
-constexpr uint32_t kBlack = testpat::testing::kPaletteRgb[0];
-constexpr uint32_t kGreen = testpat::testing::kPaletteRgb[2];
-constexpr uint32_t kLightGrey = testpat::testing::kPaletteRgb[7];
-
-// A screenshot as 0xRRGGBB pixels.
-struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-// The root window of the display in `environment`, `width` x `height`,
-// through ImageMagick's import and the raw file `path`. Throws
-// std::runtime_error when import fails or gives a picture of another size.
-Screenshot take_screenshot(const XTools& tools, const std::vector<std::string>& environment,
-                           const std::string& path, int width, int height);
+// Whether the object keeps a connection of its own to the server.
+enum class Connection { Kept, Without };
 
 class XServer {
   public:
-    // Starts Xvfb with one screen of `width` x `height` at 24 bits (and
-    // `extra_arguments`) and connects to it. Throws std::runtime_error when
-    // it does not come up.
+    // Xvfb with one screen of `width` x `height` at 24 bits (and
+    // `extra_arguments`). Throws std::runtime_error when it does not come
+    // up. Its log is `scratch_dir`/xvfb.log.
     XServer(const XTools& tools, int width, int height, const std::string& scratch_dir,
-            const std::vector<std::string>& extra_arguments = {});
-    // Starts Xorg with the dummy driver and one monitor per head, left to
-    // right in this order, tops aligned, and no window manager. Throws
-    // std::runtime_error when it does not come up.
+            const std::vector<std::string>& extra_arguments = {},
+            Connection connection = Connection::Kept);
+    // Xorg with the dummy driver and one monitor per head, left to right in
+    // this order, tops aligned, and no window manager. Throws
+    // std::runtime_error when it does not come up. Needs root.
     XServer(const XTools& tools, const std::vector<Head>& heads, const std::string& scratch_dir);
-    // Starts Xvfb with an X screen of its own for each of `screens`
-    // (:N.0, :N.1, ...), which no window can move between. The connection
-    // and the screenshots are of the first.
+    // Xvfb with an X screen of its own for each of `screens` (:N.0, :N.1,
+    // ...), which no window can move between. The connection and the
+    // screenshots are of the first.
     static std::unique_ptr<XServer> separate_screens(const XTools& tools,
                                                      const std::vector<Head>& screens,
                                                      const std::string& scratch_dir);
@@ -94,16 +74,23 @@ class XServer {
     XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; }
+    pid_t pid() const { return server_->pid(); }
     // The environment a program started on this server gets: DISPLAY only.
     std::vector<std::string> environment() const { return {"DISPLAY=" + display_}; }
-    // The whole screen, and where each monitor is on it.
+    // The whole screen as started, and where each monitor is on it.
     Geometry screen() const { return {0, 0, width_, height_}; }
     const std::vector<Geometry>& heads() const { return heads_; }
+    // SIGKILL, as a server that crashes.
+    void kill();
+
+    // The connection; throws std::logic_error where the object keeps none.
+    _XDisplay* connection() const;
 
     // The mapped top-level window of process `pid`, once it has one (the
     // client's own, inside a window manager's frame where one runs).
     std::optional<Window> window_of(pid_t pid);
-    std::optional<Window> wait_for_window_of(pid_t pid, std::chrono::milliseconds timeout);
+    std::optional<Window> wait_for_window_of(
+        pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds{30});
     std::vector<Window> top_level_windows();
     Geometry geometry(Window window);
     // The names in the window's _NET_WM_STATE, e.g. _NET_WM_STATE_FULLSCREEN.
@@ -118,7 +105,8 @@ class XServer {
     // Whether the pointer over the screen shows nothing.
     bool pointer_invisible();
 
-    // The whole root window, at the size it has now.
+    // The whole root window, at the size it has now (at the size it was
+    // started with, without a connection).
     Screenshot screenshot();
     // xdotool key names, typed one after another.
     void type(const std::vector<std::string>& keys);
@@ -127,7 +115,8 @@ class XServer {
 
   private:
     XServer(const XTools& tools, const std::string& scratch_dir);
-    void start(const std::vector<std::string>& argv, const std::string& log_name);
+    void start(const std::vector<std::string>& argv, const std::string& log_name,
+               Connection connection);
     std::vector<std::string> tool_environment() const;
 
     XTools tools_;
@@ -135,9 +124,9 @@ class XServer {
     int height_;
     std::string scratch_dir_;
     std::vector<Geometry> heads_;
-    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<Process> server_;
     std::string display_;
     _XDisplay* connection_ = nullptr;
 };
 
-}  // namespace testpat::e2e
+}  // namespace testpat::testbed

@@ -1,21 +1,20 @@
-// The test's keyboard and mouse on a Wayland compositor: the wayland_input
-// tool (input_devices.cpp), started once and kept for the whole test, so
-// the seat has the same keyboard from before the program starts to after
-// it ends, as a user's does.
+// A keyboard and a mouse plugged into a Wayland compositor: the
+// testpat-wayland-input helper (input_devices_tool.cpp), started once and
+// kept for the object's life, so the seat has the same keyboard from before
+// the program starts to after it ends, as a user's does.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "testbed/process.h"
 
-namespace testpat::e2e {
+namespace testpat::testbed {
 
 class InputDevices {
   public:
-    // Throws std::runtime_error when the devices are not the seat's within
-    // a few seconds.
+    // Throws std::runtime_error when the devices are not the seat's.
     InputDevices(const std::vector<std::string>& environment, const std::string& stderr_path);
     ~InputDevices();
     InputDevices(const InputDevices&) = delete;
@@ -31,7 +30,7 @@ class InputDevices {
     void send(const std::string& command);
 
     int socket_ = -1;
-    std::unique_ptr<ChildProcess> tool_;
+    std::unique_ptr<Process> tool_;
 };
 
-}  // namespace testpat::e2e
+}  // namespace testpat::testbed

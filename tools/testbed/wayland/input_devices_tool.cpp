@@ -9,7 +9,7 @@
 // person at a keyboard does; clients then race the key to their own
 // keyboard's set-up, and lose keys or, with SDL 2.26, crash.
 //
-//   wayland_input     (WAYLAND_DISPLAY and XDG_RUNTIME_DIR as usual)
+//   testpat-wayland-input     (WAYLAND_DISPLAY and XDG_RUNTIME_DIR as usual)
 //
 // Reads commands from descriptor 3, one a line:
 //   key <chord>                   a key in xdotool's notation ("Down",

@@ -1,4 +1,4 @@
-#include "compositor_home.h"
+#include "testbed/wayland/compositor_home.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -8,30 +8,32 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace testpat::e2e {
+#include "testbed/eventually.h"
+
+namespace testpat::testbed {
 namespace {
 
 constexpr const char* kAccount = "testpat-wayland";
 
-std::optional<ChildProcess::Options::Account> find_account() {
+std::optional<Process::Account> find_account() {
     const passwd* entry = getpwnam(kAccount);
     if (entry == nullptr) return std::nullopt;
-    return ChildProcess::Options::Account{entry->pw_uid, entry->pw_gid};
+    return Process::Account{entry->pw_uid, entry->pw_gid};
 }
 
 // A system account with no home and no login. Tests running side by side
 // may race to make it: whoever loses finds it made.
-ChildProcess::Options::Account test_account() {
+Process::Account test_account() {
     if (const auto account = find_account()) return *account;
     std::string useradd = find_on_path("useradd");
     if (useradd.empty()) useradd = "/usr/sbin/useradd";
     run_tool({useradd, "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
               "/usr/sbin/nologin", "--user-group", kAccount},
              {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"});
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (const auto account = find_account()) return *account;
-        usleep(20000);
-    }
+    std::optional<Process::Account> account;
+    if (eventually([&] { return (account = find_account()).has_value(); },
+                   std::chrono::seconds{10}))
+        return *account;
     throw std::runtime_error(std::string("cannot make the account ") + kAccount +
                              " for the compositor");
 }
@@ -66,4 +68,4 @@ std::string CompositorHome::write_file(const std::string& name, const std::strin
     return path;
 }
 
-}  // namespace testpat::e2e
+}  // namespace testpat::testbed
