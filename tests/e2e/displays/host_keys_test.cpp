@@ -14,6 +14,10 @@
 namespace testpat::e2e {
 namespace {
 
+using harness::LiveMachine;
+using harness::wait_for_retrace;
+using harness::end_of;
+
 using namespace std::chrono_literals;
 
 class HostKeysOnTwoDisplays : public OnTwoDisplays {

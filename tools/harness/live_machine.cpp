@@ -1,11 +1,10 @@
 #include "live_machine.h"
 
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include "console/standard_output.h"
 
-namespace testpat::e2e {
+namespace testpat::harness {
 
 LiveMachine::LiveMachine(const std::string& display,
                          const platform::host::sdl::HostOptions& options) {
@@ -20,21 +19,14 @@ LiveMachine::~LiveMachine() {
     host.reset();
 }
 
-std::chrono::microseconds cpu_time() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return std::chrono::seconds{usage.ru_utime.tv_sec + usage.ru_stime.tv_sec} +
-           std::chrono::microseconds{usage.ru_utime.tv_usec + usage.ru_stime.tv_usec};
-}
-
 Clock::time_point wait_for_retrace(platform::runtime::Machine& machine) {
     using platform::runtime::Machine;
     while ((machine.read_port(platform::vga::InputStatus1::kPort) & 0x08) == 0) {
     }
-    const Clock::time_point seen = Clock::now();
+    const Clock::time_point blank = machine.adapter().retrace.last_known_vblank();
     while ((machine.read_port(platform::vga::InputStatus1::kPort) & 0x08) != 0) {
     }
-    return seen;
+    return blank;
 }
 
 std::optional<platform::runtime::EndReason> end_of(const std::function<void()>& step) {
@@ -46,4 +38,4 @@ std::optional<platform::runtime::EndReason> end_of(const std::function<void()>& 
     return std::nullopt;
 }
 
-}  // namespace testpat::e2e
+}  // namespace testpat::harness

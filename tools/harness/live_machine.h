@@ -1,5 +1,6 @@
-// The SDL host and a machine on it, in the test's own process, on the X
-// server named by DISPLAY; and what a program does with them.
+// The SDL host and a machine on it in the caller's own process (a test's,
+// a benchmark's), on the X server it names; and what a program does with
+// them.
 #pragma once
 
 #include <chrono>
@@ -11,7 +12,7 @@
 #include "runtime/machine.h"
 #include "runtime/program_end.h"
 
-namespace testpat::e2e {
+namespace testpat::harness {
 
 using Clock = std::chrono::steady_clock;
 
@@ -25,14 +26,12 @@ struct LiveMachine {
     std::unique_ptr<platform::runtime::Machine> machine;
 };
 
-// The processor time this process has used, user and system.
-std::chrono::microseconds cpu_time();
-
 // What a program's wait for the retrace does: poll until the bit is set,
-// then until it is clear. Returns when the bit was first seen set.
+// then until it is clear. Returns the vertical blank the host put the
+// picture up at: a display's, or one of the mode's own clock.
 Clock::time_point wait_for_retrace(platform::runtime::Machine& machine);
 
 // How `step` ended the program's run, if it did.
 std::optional<platform::runtime::EndReason> end_of(const std::function<void()>& step);
 
-}  // namespace testpat::e2e
+}  // namespace testpat::harness
