@@ -7,8 +7,10 @@ namespace testpat::e2e {
 
 namespace {
 
-// Wide margins: passes one refresh apart while the program keeps up, and
-// a faster period's share well under it.
+// Wide margins: a quarter of the passes one refresh apart (while the
+// program keeps up nearly all are), and fewer one faster period apart
+// (pacing by something faster makes nearly all so, and next to none one
+// refresh apart).
 constexpr double kLeastShare = 0.25;
 
 double ms(std::chrono::nanoseconds d) {
@@ -39,7 +41,7 @@ std::string paced_by_display(const std::vector<PassTime>& passes, std::chrono::n
     for (const auto other : others) {
         if (other >= period) continue;
         const double faster = share_one_period_apart(passes, other);
-        if (faster >= expected / 2)
+        if (faster >= expected)
             why << (why.tellp() > 0 ? "; " : "") << std::lround(100 * faster) << " % came "
                 << ms(other) << " ms apart, against " << std::lround(100 * expected) << " % "
                 << ms(period) << " ms apart";

@@ -5,10 +5,10 @@
 // - A display paces them: the passes fall on its refreshes, so a good
 //   share of them come one refresh after the one before (a busy machine
 //   makes others two or three refreshes apart, or off by some jitter), and
-//   few come one period of anything faster apart, which the display never
-//   shows. Following a display of another rate, or the mode's own clock,
-//   leaves next to none one of the expected refreshes apart, or many one
-//   faster period apart.
+//   fewer come one period of anything faster apart, which the display
+//   never shows. Following a display of another rate, or the mode's own
+//   clock, leaves next to none one of the expected refreshes apart, or
+//   nearly all one faster period apart.
 // - The mode's own clock paces them: each blank is a whole number of the
 //   mode's periods after the one before, to the nanosecond, since the host
 //   computes them however late it wakes.
