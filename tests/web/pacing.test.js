@@ -1,6 +1,9 @@
 // Pacing in the browser, counted in the page: in Lissajous pattern 1 one
 // pass per animation frame, each with a new picture; in a hidden tab the
-// mode's own clock at most, and the page's thread mostly asleep.
+// mode's own clock at most, and the page's thread mostly asleep. Counted
+// over the page's own animation frames and clock, so that a busy machine,
+// whose browser gives fewer frames, gives the same answers; the rate of
+// frames itself is the browser's (tools/web/measure.js reports it).
 'use strict';
 
 const { test } = require('node:test');
@@ -9,24 +12,25 @@ const web = require('./support.js');
 
 const open = web.testpatOpener();
 
-// Counts the page's animation frames and the host's passes over `ms`.
-function countOver(page, ms) {
-  return page.evaluate((ms) => new Promise((resolve) => {
+// Counts the host's passes and new pictures over the page's next `frames`
+// animation frames.
+function countOver(page, frames) {
+  return page.evaluate((frames) => new Promise((resolve) => {
     const start = { ...testpat.stats };
-    let frames = 0;
     const began = performance.now();
+    let counted = 0;
     const count = () => {
-      if (performance.now() - began >= ms) {
+      if (counted === frames) {
         resolve({ frames, passes: testpat.stats.passes - start.passes,
           newPictures: testpat.stats.newPictures - start.newPictures,
           seconds: (performance.now() - began) / 1000 });
         return;
       }
-      ++frames;
+      ++counted;
       requestAnimationFrame(count);
     };
     requestAnimationFrame(count);
-  }), ms);
+  }), frames);
 }
 
 async function busyMilliseconds(client) {
@@ -43,8 +47,7 @@ test('Lissajous 1: one pass and one new picture per animation frame', async () =
   const page = await open();
   try {
     await startLissajous(page);
-    const counted = await countOver(page, 2000);
-    assert.ok(counted.frames >= 50 * counted.seconds, `only ${counted.frames} animation frames`);
+    const counted = await countOver(page, 120);
     // The counter's frame and the host's share each animation frame; at
     // the window's two ends one may fall on either side.
     assert.ok(Math.abs(counted.passes - counted.frames) <= 1, JSON.stringify(counted));
@@ -64,7 +67,7 @@ test('a hidden tab runs on the mode clock at most and sleeps', async () => {
 
     // Visible, for comparison.
     let busy = await busyMilliseconds(client);
-    const shown = await countOver(page, 2000);
+    const shown = await countOver(page, 120);
     const busyShown = (await busyMilliseconds(client) - busy) / (1000 * shown.seconds);
 
     // Another tab in front hides this one.
@@ -89,7 +92,7 @@ test('a hidden tab runs on the mode clock at most and sleeps', async () => {
     // Shown again, it is paced by animation frames and drawn again.
     await page.bringToFront();
     await page.waitForFunction(() => !document.hidden);
-    const again = await countOver(page, 1000);
+    const again = await countOver(page, 60);
     assert.ok(Math.abs(again.passes - again.frames) <= 1, JSON.stringify(again));
     assert.equal(again.newPictures, again.passes);
     assert.deepEqual(page.errors, []);

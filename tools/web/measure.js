@@ -5,16 +5,18 @@
 //              headless Chromium, each load in a fresh window (ms)
 //   cpu        Lissajous pattern 1 for some seconds at the same picture
 //              size: the native testpat (SDL host) under a private Xvfb,
-//              and Chromium's processes showing the page, in % of one core
-//              and per pass
+//              measured by testpat-pacing-report, and Chromium's processes
+//              showing the page, in % of one core and per pass
 //
 //   NODE_PATH=build/node/node_modules node tools/web/measure.js \
-//       <site folder> <native testpat> [--loads N] [--seconds S]
+//       <site folder> <native testpat-traced> [--loads N] [--seconds S]
+//       [--pacing-report PATH]
 //
-// Needs Chromium, Xvfb and xdotool, as the tests do.
+// The pacing report is looked for beside testpat-traced, in its build's
+// tools/pacing. Needs Chromium, Xvfb and xdotool, as the tests do.
 'use strict';
 
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -114,40 +116,17 @@ async function browserCpu(browser, url, seconds) {
     canvas };
 }
 
-async function nativeCpu(testpat, seconds) {
-  const display = `:${90 + (process.pid % 100)}`;
-  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
-    { stdio: 'ignore' });
-  const env = { ...process.env, DISPLAY: display };
-  try {
-    for (let i = 0; i < 50; ++i) {
-      try {
-        execFileSync('xdpyinfo', [], { env, stdio: 'ignore' });
-        break;
-      } catch {
-        await sleep(100);
-      }
-    }
-    const trace = path.join(os.tmpdir(), `testpat-measure-${process.pid}.trace`);
-    const program = spawn(testpat, [], { env: { ...env, TESTPAT_TRACE: trace }, stdio: 'ignore' });
-    await sleep(1500);
-    execFileSync('xdotool', ['key', '--delay', '100', 'Down', 'Return'], { env });
-    await sleep(1500);
-    const lines = () => (fs.existsSync(trace) ? fs.readFileSync(trace, 'utf8').split('\n').length : 0);
-    const lines0 = lines();
-    const cpu0 = cpuSeconds(program.pid);
-    const t0 = Date.now();
-    await sleep(seconds * 1000);
-    const cpu1 = cpuSeconds(program.pid);
-    const t1 = Date.now();
-    const lines1 = lines();
-    program.kill('SIGTERM');
-    await new Promise((resolve) => program.once('exit', resolve));
-    fs.rmSync(trace, { force: true });
-    return { cpu: (cpu1 - cpu0) / ((t1 - t0) / 1000), passes: (lines1 - lines0) / ((t1 - t0) / 1000) };
-  } finally {
-    xvfb.kill('SIGTERM');
-  }
+// The native program's figures from testpat-pacing-report, which runs it
+// on a private Xvfb of its own: the medians of its "lissajous 1" row.
+function nativeCpu(pacingReport, traced, seconds) {
+  const report = execFileSync(pacingReport, ['--runs', '1', '--seconds', String(seconds),
+    '--screen', '1024x768', '--only', 'lissajous 1', traced], { encoding: 'utf8' });
+  const row = report.split('\n').find((line) => line.startsWith('| lissajous 1 |'));
+  if (!row) throw new Error(`no figures from ${pacingReport}:\n${report}`);
+  // | screen | cpu % | rss MiB | passes/s | ...: each figure min / median / max.
+  const median = (cell) => Number(cell.split('/')[1]);
+  const cells = row.split('|').map((cell) => cell.trim());
+  return { cpu: median(cells[2]) / 100, passes: median(cells[4]) };
 }
 
 async function main() {
@@ -158,11 +137,16 @@ async function main() {
   };
   const loads = option('--loads', 10);
   const seconds = option('--seconds', 5);
+  const reportAt = args.indexOf('--pacing-report');
+  const given = reportAt >= 0 ? args.splice(reportAt, 2)[1] : null;
   const [site, testpat] = args;
   if (!site || !testpat) {
-    console.error('usage: measure.js <site folder> <native testpat> [--loads N] [--seconds S]');
+    console.error('usage: measure.js <site folder> <native testpat-traced> [--loads N] ' +
+      '[--seconds S] [--pacing-report PATH]');
     process.exit(2);
   }
+  const pacingReport = given ??
+    path.join(path.dirname(testpat), 'tools', 'pacing', 'testpat-pacing-report');
 
   const sizes = transfer(site);
   for (const row of sizes.rows) {
@@ -188,7 +172,7 @@ async function main() {
     fs.rmSync(profile, { recursive: true, force: true });
     server.close();
   }
-  const native = await nativeCpu(testpat, seconds);
+  const native = nativeCpu(pacingReport, testpat, seconds);
   console.log(`cpu       Lissajous 1 native, SDL host on Xvfb 1024x768: ` +
     `${(100 * native.cpu).toFixed(1)} % of a core, ${native.passes.toFixed(1)} pictures/s, ` +
     `${(1000 * native.cpu / native.passes).toFixed(2)} ms a picture`);
