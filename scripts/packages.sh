@@ -13,8 +13,8 @@ TESTPAT_WEB_PACKAGES=(cmake make console-setup-linux hershey-fonts-data emscript
 TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils lintian librsvg2-bin
-    appstream desktop-file-utils emscripten chromium openbox strace libxtst-dev sway grim weston
-    libxkbcommon-dev)
+    appstream desktop-file-utils emscripten chromium openbox strace libxtst-dev libxdamage-dev sway
+    grim weston libxkbcommon-dev stress-ng)
 
 testpat_ensure_packages() {
     local missing=()

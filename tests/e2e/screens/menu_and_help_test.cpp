@@ -3,6 +3,7 @@
 // does while it waits.
 #include <thread>
 
+#include "screen_updates.h"
 #include "support/menu_page.h"
 #include "testpat_on_xvfb.h"
 
@@ -53,15 +54,23 @@ TEST_P(MenuAndHelp, RedirectedStandardOutputGetsTheExactBytes) {
     EXPECT_EQ(read_file(path), expected);
 }
 
-// At the menu the program sleeps until a key comes: two seconds of waiting
-// take a few hundredths of a second of processor time at most.
+// At the menu the program sleeps until a key comes. Its cursor is hidden
+// and nothing on it blinks, so the picture does not change and nothing is
+// drawn, as the X server counts its drawing (an animation would draw every
+// frame, a visible cursor every blink); and the process uses next to no
+// processor time: a sleeping one uses none, however busy the machine.
 TEST_P(MenuAndHelp, SleepsWhileTheMenuWaitsForAKey) {
     std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
-    const auto before = testpat->cpu_time();
+    const ScreenUpdates updates(x->display());
+    const ProcessorMeter meter(testpat->pid());
     std::this_thread::sleep_for(2s);
-    const auto used = testpat->cpu_time() - before;
-    EXPECT_LE(used, 40ms) << used.count() << " ms";
+    const long drawn = updates.so_far();
+    const ProcessorUse waited = meter.so_far();
+    // The count's first report may be the screen as it found it.
+    EXPECT_LE(drawn, 1) << "times the screen was drawn in " << waited.wall.count() / 1e9 << " s";
+    EXPECT_LT(waited.share(), 0.05)
+        << waited.cpu.count() / 1e6 << " ms of processor in " << waited.wall.count() / 1e6 << " ms";
     expect_esc_ends_the_run(*testpat);
 }
 

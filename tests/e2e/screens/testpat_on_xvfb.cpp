@@ -1,5 +1,6 @@
 #include "testpat_on_xvfb.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "testbed_names.h"
@@ -60,15 +61,21 @@ std::string TestpatOnXvfb::await_change(const Picture& picture, Rect within,
 }
 
 std::vector<int> TestpatOnXvfb::watch(const std::vector<Picture>& pictures,
-                                      std::chrono::milliseconds duration) {
+                                      std::chrono::milliseconds deadline) {
     std::vector<int> seen;
     unmatched = {};
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end) {
-        seen.push_back(shown_of(pictures));
-        if (seen.back() < 0 && unmatched.pixels.empty()) unmatched = screen;
-        std::this_thread::sleep_for(10ms);
-    }
+    const auto each_twice = [&] {
+        for (int i = 0; i < static_cast<int>(pictures.size()); ++i)
+            if (std::count(seen.begin(), seen.end(), i) < 2) return false;
+        return true;
+    };
+    eventually(
+        [&] {
+            seen.push_back(shown_of(pictures));
+            if (seen.back() < 0 && unmatched.pixels.empty()) unmatched = screen;
+            return each_twice();
+        },
+        deadline, 10ms);
     return seen;
 }
 

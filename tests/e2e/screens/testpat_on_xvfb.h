@@ -43,12 +43,13 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
     // (a wrong picture saved as await's is).
     std::string await_change(const Picture& picture, Rect within,
                              std::chrono::milliseconds timeout = kShowDeadline);
-    // Screenshots for `duration`: for each, the index of the first of
-    // `pictures` it shows, or -1; the first that showed none is kept in
-    // `unmatched`.
+    // Screenshots until each of `pictures` has been seen twice, or the
+    // deadline: for each, the index of the first of `pictures` it shows,
+    // or -1; the first that showed none is kept in `unmatched`. Counted in
+    // what was seen, not in time, so that a slow screenshot or a late
+    // frame only makes the watch longer.
     std::vector<int> watch(const std::vector<Picture>& pictures,
-                           std::chrono::milliseconds duration);
-
+                           std::chrono::milliseconds deadline = kShowDeadline);
     // Starts testpat and waits for its menu; empty, or what went wrong.
     std::string start_at_the_menu(std::unique_ptr<Process>& testpat,
                                   const std::vector<std::string>& extra_env = {});
