@@ -76,9 +76,7 @@ TEST_P(FullScreenOfEachSize, EveryModeFillsTheFourByThreeAreaCrisply) {
     EXPECT_TRUE(black_around(testpat.last, area));
 
     x->type({"Escape", "Escape"});
-    const auto status = testpat.process().wait_for(2s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(0), "Esc Esc"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FullScreenOfEachSize,

@@ -136,7 +136,7 @@ std::string TestpatRun::await_menu(int entry, Geometry window, std::chrono::mill
 }
 
 Window TestpatRun::window() {
-    return x_.wait_for_window_of(process_->pid(), std::chrono::seconds{10}).value_or(0);
+    return x_.wait_for_window_of(process_->pid()).value_or(0);
 }
 
 bool TestpatRun::wait_for_geometry(Geometry g, std::chrono::milliseconds timeout) {

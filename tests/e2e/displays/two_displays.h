@@ -78,16 +78,16 @@ class TestpatRun {
     // Screenshots until `shows` holds, or `timeout` passes; the last one
     // taken stays in `last`.
     bool wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
-                         std::chrono::milliseconds timeout = std::chrono::seconds{10});
+                         std::chrono::milliseconds timeout = kStartDeadline);
     // Screenshots until the menu, with `entry` highlighted, fills the
     // picture area of the window at `window` with black around it; empty
     // then, or what the last one got wrong.
     std::string await_menu(int entry, Geometry window,
-                           std::chrono::milliseconds timeout = std::chrono::seconds{10});
+                           std::chrono::milliseconds timeout = kStartDeadline);
     // The process's mapped window, once it has one.
     Window window();
     // Waits until the window stands at `g`.
-    bool wait_for_geometry(Geometry g, std::chrono::milliseconds timeout = std::chrono::seconds{5});
+    bool wait_for_geometry(Geometry g, std::chrono::milliseconds timeout = kShowDeadline);
 
     Screenshot last;
 

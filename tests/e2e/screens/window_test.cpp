@@ -31,7 +31,7 @@ TEST_P(FullScreenAndWindow, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow)
     const auto windowed = [&] {
         return !x->pointer_invisible() && x->geometry(*window) == whole_screen;
     };
-    EXPECT_TRUE(eventually(windowed, 2s)) << "width " << x->geometry(*window).width;
+    EXPECT_TRUE(eventually(windowed, kShowDeadline)) << "width " << x->geometry(*window).width;
 
     // A window resized by the user shows the largest 4:3 area that fits,
     // centred: 500x300 holds 400x300, 50 pixels in.
@@ -42,13 +42,13 @@ TEST_P(FullScreenAndWindow, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow)
             resized = x->geometry(*window);
             return resized.width == 500 && resized.height == 300;
         },
-        2s))
+        kShowDeadline))
         << "the window is " << resized.width << "x" << resized.height;
     EXPECT_EQ(await(menu(0, true, {resized.x + 50, resized.y, 400, 300})), "")
         << "the picture was not placed anew in the resized window";
 
     x->type({"alt+Return"});
-    EXPECT_TRUE(eventually([&] { return x->geometry(*window) == whole_screen; }, 2s))
+    EXPECT_TRUE(eventually([&] { return x->geometry(*window) == whole_screen; }, kShowDeadline))
         << "not full screen again";
     EXPECT_EQ(await(menu(0)), "") << "the host's key reached the menu";
     EXPECT_TRUE(testpat->running());
@@ -63,11 +63,11 @@ TEST_P(FullScreenAndWindow, WithoutAWindowManagerTheWindowShownTakesTheKeys) {
     std::unique_ptr<Process> first;
     ASSERT_EQ(start_at_the_menu(first), "");
     std::unique_ptr<Process> second = start();
-    ASSERT_TRUE(x->wait_for_window_of(second->pid(), 5s));
+    ASSERT_TRUE(x->wait_for_window_of(second->pid()));
     x->type({"Down"});
     EXPECT_EQ(await(menu(1)), "") << "the window shown last did not take the keys";
     second->send(SIGTERM);
-    ASSERT_TRUE(second->wait_for(2s));
+    ASSERT_TRUE(ends_as(*second, Ending::signal(SIGTERM), "SIGTERM"));
     EXPECT_EQ(await(menu(0)), "");
     x->type({"Down", "Down"});
     EXPECT_EQ(await(menu(2)), "") << "the window exposed again did not take the keys";

@@ -22,9 +22,7 @@ void expect_one_line_and_failure(const std::string& binary,
     std::vector<std::string> env = environment;
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     Process testpat({{binary}, env, "/dev/null", stderr_path});
-    const auto status = testpat.wait_for(5s);
-    ASSERT_TRUE(status) << "still running 5 s after it started";
-    EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
+    EXPECT_TRUE(ends_as(testpat, Ending::failure(), "it started"));
     const std::string err = read_file(stderr_path);
     EXPECT_EQ(err.rfind("testpat: cannot open a display (tried ", 0), 0u) << err;
     EXPECT_NE(err.find(reason), std::string::npos) << err;
@@ -68,13 +66,11 @@ TEST_P(OnWeston, AnXDisplayBesideItShowsThePicture) {
     env.push_back("DISPLAY=" + x.display());
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     Process testpat({{GetParam()}, env, "/dev/null", scratch_dir + "/stderr.txt"});
-    EXPECT_TRUE(
-        eventually([&] { return shows_menu_of(x.screenshot(), 0, picture_area(x.screen())); }, 10s))
+    EXPECT_TRUE(eventually(
+        [&] { return shows_menu_of(x.screenshot(), 0, picture_area(x.screen())); }, kStartDeadline))
         << read_file(scratch_dir + "/stderr.txt");
     x.type({"Escape"});
-    const auto status = testpat.wait_for(2s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(testpat, Ending::exit(0), "Esc at the menu"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, OnWeston, ::testing::ValuesIn(deliverables()),
@@ -106,9 +102,7 @@ TEST_P(FaultsOnSway, AKeyboardWithoutAKeymapGivesOneLineUntilAKeyIsTyped) {
     std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     sway->type({"Escape"});
-    const auto status = testpat->wait_for(1s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Esc at the menu"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, FaultsOnSway, ::testing::ValuesIn(deliverables()),

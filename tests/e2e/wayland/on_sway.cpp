@@ -13,20 +13,13 @@ namespace testpat::e2e {
 void OnSway::SetUp() {
     if (const std::string missing = tools.missing(); !missing.empty())
         GTEST_SKIP() << "Wayland end-to-end tests cannot run here: " << missing;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/testpat-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_dir_ = pattern;
-    sway = std::make_unique<SwayHeadless>(tools, outputs(), scratch_dir_);
+    scratch_dir_ = std::make_unique<ScratchDir>("testpat-e2e");
+    sway = std::make_unique<SwayHeadless>(tools, outputs(), scratch_dir_->path());
 }
 
 void OnSway::TearDown() {
     sway.reset();
-    if (!scratch_dir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch_dir_, ignored);
-    }
+    scratch_dir_.reset();
 }
 
 std::vector<std::string> deliverables() {
@@ -66,29 +59,32 @@ Geometry TestpatOnSway::picture_area_on(int output) const {
 std::string TestpatOnSway::await(const Picture& picture, std::chrono::milliseconds timeout,
                                  int output) {
     const Geometry area = picture_area_on(output);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        screen = sway->screenshot(output);
-        std::string problem = mismatch(test_screen_view(screen, area), picture);
-        if (problem.empty() && !black_around(screen, area))
-            problem = "not black around the picture area";
-        if (problem.empty() || std::chrono::steady_clock::now() >= deadline) return problem;
-        std::this_thread::sleep_for(20ms);
-    }
+    std::string problem;
+    eventually(
+        [&] {
+            screen = sway->screenshot(output);
+            problem = mismatch(test_screen_view(screen, area), picture);
+            if (problem.empty() && !black_around(screen, area))
+                problem = "not black around the picture area";
+            return problem.empty();
+        },
+        timeout);
+    return problem;
 }
 
 std::string TestpatOnSway::await_in_window(const Picture& picture, pid_t pid,
                                            std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        // Read afresh each time: the window settles after the screenshot
-        // before may have been taken.
-        const std::optional<SwayWindow> window = sway_window_of(*sway, pid);
-        screen = sway->screenshot(0);
-        std::string problem;
-        if (!window || window->full_screen) {
-            problem = "no window that is not full screen";
-        } else {
+    std::string problem;
+    eventually(
+        [&] {
+            // Read afresh each time: the window settles after the screenshot
+            // before may have been taken.
+            const std::optional<SwayWindow> window = sway_window_of(*sway, pid);
+            screen = sway->screenshot(0);
+            if (!window || window->full_screen) {
+                problem = "no window that is not full screen";
+                return false;
+            }
             const Geometry c = window->content;
             const Geometry area = picture_area(c);
             problem = mismatch(test_screen_view(screen, area), picture);
@@ -101,10 +97,10 @@ std::string TestpatOnSway::await_in_window(const Picture& picture, pid_t pid,
             for (const Geometry& band : bands)
                 if (problem.empty() && !all_of_colour(screen, band, kBlack))
                     problem = "not black around the picture area in the window";
-        }
-        if (problem.empty() || std::chrono::steady_clock::now() >= deadline) return problem;
-        std::this_thread::sleep_for(20ms);
-    }
+            return problem.empty();
+        },
+        timeout);
+    return problem;
 }
 
 std::optional<SwayWindow> sway_window_of(SwayHeadless& sway, pid_t pid) {

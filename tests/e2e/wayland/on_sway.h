@@ -30,14 +30,14 @@ class OnSway : public ::testing::Test {
 
     virtual std::vector<Output> outputs() const { return {{1024, 768, 60}}; }
 
-    std::string scratch(const std::string& name) const { return scratch_dir_ + "/" + name; }
-    const std::string& scratch_dir() const { return scratch_dir_; }
+    std::string scratch(const std::string& name) const { return *scratch_dir_ / name; }
+    const std::string& scratch_dir() const { return scratch_dir_->path(); }
 
     WaylandTools tools;
     std::unique_ptr<SwayHeadless> sway;
 
   private:
-    std::string scratch_dir_;
+    std::unique_ptr<ScratchDir> scratch_dir_;
 };
 
 // How sway shows the window of process `pid`: whether full screen, and
@@ -69,13 +69,13 @@ class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::s
     // Screenshots of output `output` until one shows `picture` in its
     // picture area with black around it: empty then, or, once `timeout`
     // has passed, what the last one got wrong.
-    std::string await(const Picture& picture, std::chrono::milliseconds timeout = 5s,
+    std::string await(const Picture& picture, std::chrono::milliseconds timeout = kShowDeadline,
                       int output = 0);
     // The same for the window of process `pid` on output 0, not full
     // screen: the picture area within the window's content, black around
     // it there.
     std::string await_in_window(const Picture& picture, pid_t pid,
-                                std::chrono::milliseconds timeout = 5s);
+                                std::chrono::milliseconds timeout = kShowDeadline);
     // Starts testpat and waits for its menu; empty, or what went wrong.
     std::string start_at_the_menu(std::unique_ptr<Process>& testpat,
                                   const std::vector<std::string>& extra_env = {});

@@ -16,14 +16,6 @@ namespace {
 
 using ScreensOnSway = TestpatOnSway;
 
-void expect_clean_exit(Process& testpat, std::chrono::milliseconds within,
-                       const std::string& after) {
-    const auto status = testpat.wait_for(within);
-    ASSERT_TRUE(status) << "still running " << within.count() << " ms after " << after;
-    EXPECT_TRUE(status->exited() && status->code() == 0)
-        << status->describe() << " after " << after;
-}
-
 TEST_P(ScreensOnSway, MenuAndCrosshatchFillThePictureArea) {
     std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
@@ -32,7 +24,7 @@ TEST_P(ScreensOnSway, MenuAndCrosshatchFillThePictureArea) {
     sway->type({"Escape"});
     ASSERT_EQ(await(menu(5)), "");
     sway->type({"Escape"});
-    expect_clean_exit(*testpat, 1s, "Esc at the menu");
+    EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Esc at the menu"));
     EXPECT_EQ(stderr_text(), "");
 }
 
@@ -54,7 +46,7 @@ TEST_P(ScreensOnSway, UpDownEnterEscAndF1) {
     sway->type({"space"});
     ASSERT_EQ(await(menu(2)), "");
     sway->type({"Escape"});
-    expect_clean_exit(*testpat, 1s, "Esc at the menu");
+    EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Esc at the menu"));
     EXPECT_EQ(stderr_text(), "");
 }
 
@@ -99,18 +91,16 @@ TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack)
             window = sway_window_of(*sway, testpat->pid());
             return window && !window->full_screen && window->content.height < output.height;
         },
-        2s);
+        kShowDeadline);
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->full_screen);
     EXPECT_LT(window->content.height, output.height) << "no title bar";
     const auto [wx, wy] = over_a_blank_row(picture_area(window->content));
     ASSERT_FALSE(pointer_drawn_at(screen, wx, wy));
     sway->input().move_pointer(wx, wy, output.width, output.height);
-    bool shown = false;
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (!shown && std::chrono::steady_clock::now() < deadline)
-        shown = pointer_drawn_at(sway->screenshot(0), wx, wy);
-    EXPECT_TRUE(shown) << "no pointer over the window";
+    EXPECT_TRUE(
+        eventually([&] { return pointer_drawn_at(sway->screenshot(0), wx, wy); }, kShowDeadline))
+        << "no pointer over the window";
 
     sway->type({"alt+Return"});
     EXPECT_EQ(await(menu(0)), "");
@@ -118,7 +108,7 @@ TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack)
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->full_screen);
     sway->type({"Escape"});
-    expect_clean_exit(*testpat, 1s, "Esc at the menu");
+    EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Esc at the menu"));
 }
 
 // What the compositor sends when the user closes the window (sway's kill,
@@ -133,7 +123,7 @@ TEST_P(ScreensOnSway, ClosingTheWindowEndsTheRunWithStatusZero) {
             ASSERT_EQ(await(crosshatch(2, 0)), "");
         }
         sway->command("[pid=" + std::to_string(testpat->pid()) + "] kill");
-        expect_clean_exit(*testpat, 1s, "the window was closed");
+        EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "the window was closed"));
     }
 }
 
@@ -146,7 +136,7 @@ TEST_P(ScreensOnSway, TheScriptedRunEndsCleanlyEveryTime) {
         std::unique_ptr<Process> testpat;
         ASSERT_EQ(start_at_the_menu(testpat), "");
         sway->type({"Down", "Down", "Down", "Down", "Down", "Return", "Escape", "Escape"});
-        expect_clean_exit(*testpat, 1500ms, "Down x5, Enter, Esc, Esc");
+        EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Down x5, Enter, Esc, Esc"));
         if (HasFailure()) break;
     }
 }
