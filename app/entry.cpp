@@ -1,9 +1,12 @@
-// The process entry of testpat: a machine on the SDL host, the program run
-// on it, and the run's end turned into the process's.
+// The process entry of testpat: a machine on a host (SDL on a desktop, our
+// own on a bare console), the program run on it, and the run's end turned
+// into the process's.
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -12,10 +15,15 @@
 #include <vector>
 
 #include "console/standard_output.h"
-#include "host/sdl/command_line.h"
+#include "host/console/console_start.h"
+#include "host/console/kms_screen.h"
+#include "host/console/terminal_settings.h"
+#include "host/options/command_line.h"
+#include "host/watcher/give_back_watcher.h"
+#if TESTPAT_HAS_SDL
 #include "host/sdl/sdl_host.h"
-#include "host/sdl/vga_modes/desktop_watcher.h"
-#include "host/sdl/vga_modes/randr_switch.h"
+#include "host/vga_modes/randr_switch.h"
+#endif
 #include "outer_host.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
@@ -44,50 +52,114 @@ std::string_view program_name(int argc, char* argv[]) {
 // Usage errors, as the shells' own tools give them.
 constexpr int kUsageError = 2;
 
+#if TESTPAT_HAS_SDL
+namespace sdl = platform::host::sdl;
+#endif
+namespace console_host = platform::host::console_host;
+using platform::host::watcher::GiveBackWatcher;
+
+// SDL where a window system is there (or the user names one of SDL's video
+// drivers); our own on a bare console with a display to drive.
+bool on_the_console() {
+#if TESTPAT_HAS_SDL
+    if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+        std::getenv("SDL_VIDEODRIVER") != nullptr)
+        return false;
+    return console_host::console_display_present();
+#else
+    return true;
+#endif
+}
+
+// The host the machine runs on, and what must happen to it before the
+// process ends.
+struct OpenHost {
+    std::unique_ptr<platform::host::Host> host;
+    std::function<void()> leave = [] {};
+};
+
+OpenHost open_console_host(const platform::host::HostOptions& options, GiveBackWatcher* watcher) {
+    const console_host::ConsoleOptions console{options.display, options.presentation,
+                                               options.vga_modes};
+    OpenHost open;
+    open.host = console_host::start_console_host(console, [watcher](const std::string& line) {
+        if (watcher != nullptr) watcher->hold(line);
+    });
+    return open;
+}
+
+#if TESTPAT_HAS_SDL
+OpenHost open_sdl_host(const platform::host::HostOptions& options, GiveBackWatcher* watcher) {
+    auto host = std::make_unique<sdl::SdlHost>(options, watcher);
+    sdl::SdlHost* shown = host.get();
+    return {std::move(host), [shown] { shown->leave_to_process_exit(); }};
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     platform::runtime::open_closed_standard_descriptors();
     const std::string_view name = program_name(argc, argv);
-    const platform::host::sdl::CommandLine command_line = platform::host::sdl::parse_command_line(
+    const platform::host::CommandLine command_line = platform::host::parse_command_line(
         std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
     switch (command_line.action) {
-        case platform::host::sdl::CommandLine::Action::Run:
+        case platform::host::CommandLine::Action::Run:
             break;
-        case platform::host::sdl::CommandLine::Action::ShowHelp:
-            std::fputs(platform::host::sdl::help_text(name).c_str(), stdout);
+        case platform::host::CommandLine::Action::ShowHelp:
+            std::fputs(platform::host::help_text(name).c_str(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
-        case platform::host::sdl::CommandLine::Action::ShowVersion:
-            std::fputs(platform::host::sdl::version_text(name).c_str(), stdout);
+        case platform::host::CommandLine::Action::ShowVersion:
+            std::fputs(platform::host::version_text(name).c_str(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
-        case platform::host::sdl::CommandLine::Action::Refuse:
+        case platform::host::CommandLine::Action::Refuse:
             std::fprintf(stderr, "%.*s: %s\n%s\n", static_cast<int>(name.size()), name.data(),
-                         command_line.error.c_str(), platform::host::sdl::usage_line(name).c_str());
+                         command_line.error.c_str(), platform::host::usage_line(name).c_str());
             return kUsageError;
     }
 
     // A closed pipe on standard output loses the output, not the program.
     std::signal(SIGPIPE, SIG_IGN);
-    // A fork of this process, so made before any thread exists.
-    std::unique_ptr<platform::host::sdl::vga_modes::DesktopWatcher> desktop_watcher;
-    if (command_line.options.vga_modes)
-        desktop_watcher = platform::host::sdl::vga_modes::DesktopWatcher::start(
-            &platform::host::sdl::vga_modes::give_back_held_desktop);
-    // Before SDL starts any thread, so every thread has the signals blocked.
+    const bool console = on_the_console();
+    // A fork of this process, so made before any thread exists: it gives
+    // the console's terminal back, or the desktop's mode.
+    std::unique_ptr<GiveBackWatcher> desktop_watcher;
+    if (console) {
+        desktop_watcher = GiveBackWatcher::start(&console_host::give_back_terminal_line,
+                                                GiveBackWatcher::Session::Testpats);
+    }
+#if TESTPAT_HAS_SDL
+    else if (command_line.options.vga_modes) {
+        desktop_watcher = GiveBackWatcher::start(&platform::host::vga_modes::give_back_held_desktop);
+    }
+#endif
+    // Before any host starts a thread, so every thread has the signals
+    // blocked.
     platform::runtime::SignalWatcher signals;
 
-    std::unique_ptr<platform::host::sdl::SdlHost> host;
+    OpenHost host;
     try {
-        host = std::make_unique<platform::host::sdl::SdlHost>(command_line.options,
-                                                              desktop_watcher.get());
-    } catch (const platform::host::sdl::DisplayUnavailable& e) {
+        if (console) {
+            host = open_console_host(command_line.options, desktop_watcher.get());
+        } else {
+#if TESTPAT_HAS_SDL
+            host = open_sdl_host(command_line.options, desktop_watcher.get());
+#endif
+        }
+    } catch (const console_host::ScreenUnavailable& e) {
+        say(std::string("cannot open a display: ") + e.what());
+        if (desktop_watcher) desktop_watcher->release();
+        return 1;
+#if TESTPAT_HAS_SDL
+    } catch (const sdl::DisplayUnavailable& e) {
         say(e.what());
         return 1;
+#endif
     }
 
     // Nothing in the shipped binaries; a trace in testpat-traced.
-    std::unique_ptr<platform::host::Host> outer = outer_host(*host);
-    platform::host::Host& shown_on = outer ? *outer : *host;
+    std::unique_ptr<platform::host::Host> outer = outer_host(*host.host);
+    platform::host::Host& shown_on = outer ? *outer : *host.host;
 
     RunResult result;
     {
@@ -100,8 +172,10 @@ int main(int argc, char* argv[]) {
         signals.stop();
     }
     outer.reset();
-    host->leave_to_process_exit();
-    host.reset();
+    host.leave();
+    host.host.reset();
+    // Given back in process: nothing is left for the watcher.
+    if (console && desktop_watcher) desktop_watcher->release();
 
     // A termination signal that came while the program was leaving (its
     // last output waiting for a reader) still ends the process as one.

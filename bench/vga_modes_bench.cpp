@@ -19,7 +19,7 @@
 #include <string>
 
 #include "frame_budget.h"
-#include "host/sdl/vga_modes/vga_modes.h"
+#include "host/vga_modes/vga_modes.h"
 #include "live_machine.h"
 #include "testbed/scratch_dir.h"
 #include "testbed/x_server.h"
@@ -70,7 +70,7 @@ void BM_VgaModeSwitch(benchmark::State& state) {
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kDesktop.width, kDesktop.height,
                                           SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     {
-        auto modes = platform::host::sdl::vga_modes::make_vga_modes(window, nullptr);
+        auto modes = platform::host::vga_modes::make_vga_modes(window, nullptr);
         size_t next = 0;
         for (auto _ : state) {
             const Mode mode = kCycle[next++ % std::size(kCycle)];

@@ -13,9 +13,14 @@ crosshatch and a dot grid for convergence and focus, and an HV regulation
 test that loads the high-voltage supply.
 
 Every pattern is drawn exactly on a virtual VGA display and shown full
-screen, scaled by whole multiples and never smoothed, with each animated
-frame shown once, at the display's vertical blank.")
+screen, every mode filling the largest 4:3 area of the display as it filled
+a monitor, its pixels repeated and never smoothed, with each animated frame
+shown once, at the display's vertical blank.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# testpat's own files are under the MIT licence; the terms of everything in
+# the package, the fonts' included, are in its copyright file (dist/).
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RPM_PACKAGE_LICENSE "MIT")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -23,5 +28,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.invalid/testpat")
 # The package carries the binaries without symbols or debugging data.
 set(CPACK_STRIP_FILES TRUE)
 # The libraries the binaries link against, as Debian names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1, libstdc++6 (>= 12), libsdl2-2.0-0 (>= 2.0.20), libx11-6, libxrandr2, libwayland-client0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1, libstdc++6 (>= 12), libsdl2-2.0-0 (>= 2.0.20), libx11-6, libxrandr2, libwayland-client0, libdrm2")
 include(CPack)

@@ -4,9 +4,14 @@
 
 # To build and run testpat.
 TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxrandr-dev libwayland-dev libpng-dev
-    console-setup-linux hershey-fonts-data)
+    libdrm-dev console-setup-linux hershey-fonts-data)
 # To build the page (scripts/web): Debian's emscripten, and node to run it.
 TESTPAT_WEB_PACKAGES=(cmake make console-setup-linux hershey-fonts-data emscripten)
+# To build the boot image (scripts/image): grub for BIOS and UEFI and what
+# grub-mkrescue runs, and the tools that unpack Debian's kernel and pack
+# the initramfs.
+TESTPAT_IMAGE_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" grub-pc-bin grub-efi-amd64-bin xorriso mtools
+    cpio zstd xz-utils kmod)
 # To build and run the whole test suite, end-to-end and browser tests
 # included (the in-process suite for the browser builds GoogleTest from
 # Debian's sources).
@@ -14,7 +19,7 @@ TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev li
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils lintian librsvg2-bin
     appstream desktop-file-utils emscripten chromium openbox strace libxtst-dev libxdamage-dev sway
-    grim weston libxkbcommon-dev stress-ng)
+    grim weston libxkbcommon-dev stress-ng "${TESTPAT_IMAGE_PACKAGES[@]}" qemu-system-x86 ovmf)
 
 testpat_ensure_packages() {
     local missing=()

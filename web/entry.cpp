@@ -8,36 +8,12 @@
 #include "host/web/web_host.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
-#include "vga/scanout.h"
 
 // The program's main, under the name the run time calls it.
 int dos_main(int argc, char* argv[], char* env[]);
 
 namespace web = platform::host::web;
 namespace host = platform::host;
-
-namespace {
-
-// The adapter as the program left it, in the blink phases of the moment it
-// ended.
-class LeftOnScreen final : public host::PictureScanner {
-  public:
-    LeftOnScreen(const platform::vga::Adapter& adapter, platform::vga::BlinkState blink)
-        : adapter_(adapter), blink_(blink) {}
-    void scan_into(host::Rgb* pixels, int pitch, host::TextCellWidth cells) const override {
-        platform::vga::scan_out(adapter_, blink_, pixels, pitch, cells);
-    }
-    host::PresentRequest frame() const {
-        return {host::PictureShape::of(adapter_.mode()), true, adapter_.retrace.blanks(),
-                adapter_.palette.get(0), this};
-    }
-
-  private:
-    const platform::vga::Adapter& adapter_;
-    platform::vga::BlinkState blink_;
-};
-
-}  // namespace
 
 int main() {
     platform::runtime::RunResult result;
@@ -48,15 +24,16 @@ int main() {
         platform::runtime::Machine machine(host, platform::console::StandardOutput::console());
         result = platform::runtime::run_program(machine, &dos_main, {"testpat"});
 
-        const platform::vga::Adapter& adapter = machine.adapter();
-        const LeftOnScreen left(adapter, adapter.blink_state(host.now()));
-        host.show(left.frame());
+        // The adapter as the program left it, in the blink phases of the
+        // moment it ended.
+        const host::PresentRequest left = machine.frame_at(host.now());
+        host.show(left);
         web::page_ended(result.status, result.message.c_str());
         // The screen stays as the program left it, at every size of the
         // canvas, until someone asks for a fresh start.
         while (!web::page_wants_start_again()) {
             web::page_wait_input(-1);
-            if (web::page_take_redraw()) host.show(left.frame());
+            if (web::page_take_redraw()) host.show(left);
         }
     }
     web::page_start_again();

@@ -119,6 +119,9 @@ constexpr KeyRow kKeys[] = {
     function_key(10),
     {0x44, ext(0x85), ext(0x87), ext(0x89), ext(0x8b)},  // F11
     {0x45, ext(0x86), ext(0x88), ext(0x8a), ext(0x8c)},  // F12
+    // Print Screen prints the screen and Alt+Print Screen is Sys Req, both
+    // handled by the BIOS; Ctrl+Print Screen is a key, the printer echo.
+    {0x46, 0, 0, ext(0x72), 0},
 
     // The grey cursor block: the same scan codes as the keypad, Shift makes
     // no difference.
@@ -140,7 +143,7 @@ constexpr KeyRow kKeys[] = {
     {0x60, ext(0x48), 0x4838, ext(0x8d), 0, Lock::Num},  // 8
     {0x61, ext(0x49), 0x4939, ext(0x84), 0, Lock::Num},  // 9
     {0x5c, ext(0x4b), 0x4b34, ext(0x73), 0, Lock::Num},  // 4
-    {0x5d, 0, 0x4c35, ext(0x8f), 0, Lock::Num},          // 5
+    {0x5d, ext(0x4c), 0x4c35, ext(0x8f), 0, Lock::Num},  // 5
     {0x5e, ext(0x4d), 0x4d36, ext(0x74), 0, Lock::Num},  // 6
     {0x59, ext(0x4f), 0x4f31, ext(0x75), 0, Lock::Num},  // 1
     {0x5a, ext(0x50), 0x5032, ext(0x91), 0, Lock::Num},  // 2

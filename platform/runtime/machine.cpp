@@ -87,7 +87,8 @@ void Machine::Scanner::scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidt
     vga::scan_out(adapter_, blink, pixels, pitch, cells);
 }
 
-host::PresentRequest Machine::frame(vga::BlinkState blink) {
+host::PresentRequest Machine::frame_at(vga::TimePoint t) {
+    const vga::BlinkState blink = adapter_.blink_state(t);
     const vga::PictureKey key = adapter_.picture_key(blink);
     const bool changed = !presented_once_ || key != last_presented_;
     last_presented_ = key;
@@ -98,8 +99,7 @@ host::PresentRequest Machine::frame(vga::BlinkState blink) {
 }
 
 void Machine::present_at_vblank() {
-    const vga::BlinkState blink = adapter_.blink_state(host_.now());
-    const vga::TimePoint vblank = host_.present_at_vblank(frame(blink));
+    const vga::TimePoint vblank = host_.present_at_vblank(frame_at(host_.now()));
     adapter_.retrace.vblank_at(vblank);
     ++vblanks_;
 }
@@ -109,11 +109,8 @@ void Machine::present_at_vblank() {
 void Machine::wait_for_input() {
     const vga::TimePoint now = host_.now();
     std::optional<vga::TimePoint> wake_at;
-    if (adapter_.picture_blinks()) {
-        const auto phase = 8 * adapter_.retrace.frame_period();
-        wake_at = vga::TimePoint{(now.time_since_epoch() / phase + 1) * phase};
-    }
-    host_.wait_events(frame(adapter_.blink_state(now)), *this, wake_at);
+    if (adapter_.picture_blinks()) wake_at = adapter_.next_blink_change(now);
+    host_.wait_events(frame_at(now), *this, wake_at);
     act_on_events();
 }
 

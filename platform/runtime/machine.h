@@ -59,6 +59,11 @@ class Machine final : private host::EventSink, private console::StandardOutput::
     void request_break() { break_requested_ = true; }
     void request_termination() { termination_requested_ = true; }
 
+    // The picture as it stands, in the blink phases of `t`, as a frame for
+    // the host: changed when it differs from the one handed before. It
+    // scans the adapter when the host asks, until the next frame is made.
+    host::PresentRequest frame_at(vga::TimePoint t);
+
     // Vertical blanks the machine has waited for since it was made.
     uint64_t vblanks() const { return vblanks_; }
 
@@ -73,8 +78,6 @@ class Machine final : private host::EventSink, private console::StandardOutput::
     void on_close() override;
     void on_display_lost(const std::string& reason) override;
 
-    // The frame to hand the host, with the blink phases to draw it in.
-    host::PresentRequest frame(vga::BlinkState blink);
     void present_at_vblank();
     void wait_for_input();
     void act_on_events();

@@ -27,9 +27,19 @@ void Adapter::set_visible_page(int page) {
     visible_page_ = page;
 }
 
+namespace {
+// The cursor toggles every 8 frames; blinking characters at half its rate.
+constexpr int kCursorBlinkFrames = 8;
+}  // namespace
+
 BlinkState Adapter::blink_state(TimePoint t) const {
-    const auto frames = t.time_since_epoch() / retrace.frame_period();
-    return BlinkState{(frames / 8) % 2 == 0, (frames / 16) % 2 == 0};
+    const auto phases = t.time_since_epoch() / (kCursorBlinkFrames * retrace.frame_period());
+    return BlinkState{phases % 2 == 0, phases / 2 % 2 == 0};
+}
+
+TimePoint Adapter::next_blink_change(TimePoint t) const {
+    const auto phase = kCursorBlinkFrames * retrace.frame_period();
+    return TimePoint{(t.time_since_epoch() / phase + 1) * phase};
 }
 
 bool Adapter::picture_blinks() const {

@@ -55,6 +55,8 @@ class Adapter {
 
     // The blink phases at `t`, counted in the current mode's frames.
     BlinkState blink_state(TimePoint t) const;
+    // The first moment after `t` when the blink phases change.
+    TimePoint next_blink_change(TimePoint t) const;
     // Whether blink phases change the visible picture at all now.
     bool picture_blinks() const;
     PictureKey picture_key(BlinkState blink) const;

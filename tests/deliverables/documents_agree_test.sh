@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # What --help says is what the man page and the README say: every option
-# it lists, every value of --scale, and the host's keys appear in both.
+# it lists, every value of --scale, and the host's keys appear in both. And
+# what the package and the software centres say of the picture and of the
+# colour charts is what the README and the man page say.
 set -u
 binary=$1
 source=$2
@@ -21,3 +23,29 @@ for word in $options "${named[@]}"; do
     [[ "$readme" == *"$word"* ]] || fail "the README does not name $word"
 done
 echo "--help, the man page and the README name:" $options "${named[@]}"
+
+# The texts as running words, so that a phrase may span their lines.
+flat() { tr -s ' \n' '  '; }
+package=$(sed -n '/^set(CPACK_PACKAGE_DESCRIPTION "/,/")$/p' "$source/cmake/packaging.cmake" | flat)
+centres=$(sed -n '/<description>/,/<\/description>/p' "$source"/dist/*.metainfo.xml |
+    sed 's/<[^>]*>//g' | flat)
+[ -n "$package" ] && [ -n "$centres" ] || fail "no package or AppStream description found"
+page_text=$(flat <"$source/dist/testpat.1")
+readme_text=$(flat <<<"$readme")
+declare -A label=([readme_text]="the README" [page_text]="the man page"
+    [package]="the package description" [centres]="the AppStream description")
+# Every mode fills the display's largest 4:3 area by default; chart 2 shows
+# the fifteen colours that are not black.
+for phrase in "the largest 4:3 area of the display" "fifteen non-black colours"; do
+    for text in readme_text page_text centres; do
+        [[ "${!text}" == *"$phrase"* ]] || fail "${label[$text]} does not say \"$phrase\""
+    done
+done
+[[ "$package" == *"the largest 4:3 area of the display"* ]] ||
+    fail "the package description does not say the picture fills the largest 4:3 area"
+for text in package centres; do
+    for stale in "whole multiples" "sixteen"; do
+        [[ "${!text}" != *"$stale"* ]] || fail "${label[$text]} still says \"$stale\""
+    done
+done
+echo "the package and AppStream descriptions say what the README says"

@@ -9,9 +9,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.log" 2>&1) ||
-    { cat "$scratch/cpack.log"; fail "cpack failed"; }
-deb=$(ls "$scratch"/deb/*.deb) || fail "no package"
+source "$(dirname "$0")/package_of_build.sh"
+deb=$(testpat_package "$build" "$scratch") || { echo "$deb"; exit 1; }
 
 report=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>"$scratch/lintian.err")
 status=$?

@@ -1,6 +1,7 @@
 #include <graphics.h>
 #include <gtest/gtest.h>
 
+#include "support/byte_difference.h"
 #include "support/session.h"
 
 namespace testpat::testing {
@@ -61,7 +62,8 @@ TEST(GraphicsFailure, ACallWithoutGraphicsPrintsTheMessageAndExitsWith255) {
         EXPECT_EQ(result.reason, EndReason::Exited) << c.what;
         EXPECT_EQ(result.status, 255) << c.what;
         EXPECT_FALSE(carried_on) << c.what;
-        EXPECT_EQ(session.machine.standard_output().captured(), kMessage) << c.what;
+        EXPECT_PRED_FORMAT2(BytesEqual, kMessage, session.machine.standard_output().captured())
+            << c.what;
     }
 }
 
@@ -81,7 +83,7 @@ TEST(GraphicsFailure, RegistrationInitgraphAndGraphresultNeverEndTheRun) {
     EXPECT_EQ(result.reason, EndReason::Returned);
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(carried_on);
-    EXPECT_EQ(session.machine.standard_output().captured(), "");
+    EXPECT_PRED_FORMAT2(BytesEqual, "", session.machine.standard_output().captured());
 }
 
 }  // namespace

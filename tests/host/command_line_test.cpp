@@ -1,6 +1,6 @@
 // The host's command line: what each argument list asks for, what is
 // refused and how, and the texts --help and --version print.
-#include "host/sdl/command_line.h"
+#include "host/options/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 namespace {
 
+using platform::host::CommandLine;
+using platform::host::HostOptions;
+using platform::host::parse_command_line;
 using platform::host::Presentation;
-using platform::host::sdl::CommandLine;
-using platform::host::sdl::HostOptions;
-using platform::host::sdl::parse_command_line;
 using Action = CommandLine::Action;
 using Arguments = std::vector<std::string_view>;
 
@@ -140,8 +140,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 // The help starts with the usage line a refusal ends with, names every
 // option and every host key, and fits a terminal of 80 columns.
 TEST(CommandLine, HelpNamesEveryOptionAndKeyInEightyColumns) {
-    using platform::host::sdl::help_text;
-    using platform::host::sdl::usage_line;
+    using platform::host::help_text;
+    using platform::host::usage_line;
     const std::string help = help_text("testpat16");
     const std::vector<std::string> lines = lines_of(help);
     ASSERT_FALSE(lines.empty());
@@ -157,7 +157,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndKeyInEightyColumns) {
 }
 
 TEST(CommandLine, VersionIsTheProgramsNameAndVersion) {
-    EXPECT_EQ(platform::host::sdl::version_text("testpat"), "testpat " TESTPAT_VERSION "\n");
+    EXPECT_EQ(platform::host::version_text("testpat"), "testpat " TESTPAT_VERSION "\n");
 }
 
 }  // namespace

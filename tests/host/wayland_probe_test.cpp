@@ -1,6 +1,6 @@
 // What the host asks of a Wayland compositor before SDL's driver is tried,
 // and how a compositor passed over is named in the one line a person reads.
-#include "host/sdl/wayland_probe.h"
+#include "host/sdl/wayland/wayland_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,7 @@ FrameLog::FrameLog(testpat::testing::Session& session,
         shot.spell = graphics.counters.initgraphs;
         shot.visible_page = adapter.visible_page();
         shot.counters = graphics.counters;
-        for (int i = 0; i < 16; ++i)
-            shot.palette[i] = adapter.palette.get(i);
+        shot.colours = testpat::testing::shown_colours(adapter.palette);
         if (adapter.mode() == platform::vga::Mode::Graphics640x350 && (!keep || keep(frame))) {
             const auto visible = adapter.pixels.page_view(shot.visible_page);
             const auto hidden = adapter.pixels.page_view(1 - shot.visible_page);

@@ -1,5 +1,6 @@
 // What the display showed at every vertical blank of a run: the visible and
-// the hidden page, the palette and the graphics library's call counters.
+// the hidden page, the colour each colour number showed and the graphics
+// library's call counters.
 #pragma once
 
 #include <array>
@@ -10,8 +11,11 @@
 #include "figure_reference.h"
 #include "graphics/graphics.h"
 #include "support/session.h"
+#include "support/shown_colours.h"
 
 namespace lissajous_test {
+
+using testpat::testing::shown_colours_difference;
 
 struct Shot {
     uint64_t frame = 0;
@@ -19,7 +23,7 @@ struct Shot {
     int visible_page = 0;
     Page visible;  // the pages are empty outside the 640x350 mode, and for
     Page hidden;   // frames the log was told not to keep
-    std::array<uint8_t, 16> palette{};
+    testpat::testing::ShownColours colours{};
     platform::graphics::CallCounters counters;
 };
 

@@ -58,7 +58,8 @@ TEST_P(Frames, ShowTheFigureTurningThreeQuarterStepsAFrame) {
     const PhaseSearch search = starting_phases(drawn(log, 1, kFrames, figure, 3));
     EXPECT_FALSE(search.starts.empty()) << search.mismatch;
     for (uint64_t f = 1; f <= kFrames; ++f)
-        EXPECT_EQ(log.frame(f).palette[0], 0) << "black background, frame " << f;
+        EXPECT_EQ(shown_colours_difference(log.frame(f).colours), "")
+            << "black background, frame " << f;
     EXPECT_EQ(scolor, 2);
     EXPECT_EQ(bkcolor, 0);
 }

@@ -1,7 +1,7 @@
 // The keys of both figures, each walk from entry, seen through what the
 // frames after it show: the frequency ratio and the phase step in the
 // figure and its turning, the figure colour in its pixels, the background
-// in palette register 0.
+// colour 0 shows.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -54,8 +54,7 @@ TEST_P(Keys, LeaveTheFigureAsTheWalkSays) {
     for (uint64_t f = first; f <= last; ++f) {
         const Shot& shot = log.frame(f);
         // Pixels of value 0 show what colour number bkcolor shows.
-        EXPECT_EQ(shot.palette[0], walk.bkcolor == 0 ? 0 : shot.palette[walk.bkcolor])
-            << "frame " << f;
+        EXPECT_EQ(shown_colours_difference(shot.colours, walk.bkcolor), "") << "frame " << f;
     }
     EXPECT_EQ(scolor, walk.scolor);
     EXPECT_EQ(bkcolor, walk.bkcolor);

@@ -62,9 +62,11 @@ TEST_P(Phase, SecondVisitStartsAtOneToOneStepThreeGreenOnBlack) {
                         drawn(log, 5, 8, figure(2, 3), 5) + drawn(log, 9, 16, figure(1, 2), 3);
     const PhaseSearch search = starting_phases(frames);
     EXPECT_FALSE(search.starts.empty()) << search.mismatch;
-    EXPECT_EQ(log.frame(8).palette[0], log.frame(8).palette[1]) << "blue background in visit 1";
+    EXPECT_EQ(shown_colours_difference(log.frame(8).colours, 1), "")
+        << "blue background in visit 1";
     for (uint64_t f = 9; f <= 16; ++f)
-        EXPECT_EQ(log.frame(f).palette[0], 0) << "black background again, frame " << f;
+        EXPECT_EQ(shown_colours_difference(log.frame(f).colours), "")
+            << "black background again, frame " << f;
 }
 
 // Over more than two turns of the phase, sampled: the counter runs the whole
@@ -150,8 +152,8 @@ TEST(Phases, EveryVisitOfManyStartsFromTheDefaults) {
     ASSERT_EQ(session.run_routine(&many_visits).reason, EndReason::Returned);
     ASSERT_EQ(log.shots().size(), frame - 1);
 
-    const auto defaults = log.frame(1).palette;
-    EXPECT_EQ(defaults[0], 0);
+    const auto defaults = log.frame(1).colours;
+    EXPECT_EQ(shown_colours_difference(defaults), "");
     for (int visit = 0; visit < kVisits; ++visit) {
         const uint64_t first = first_frames[visit];
         const Shot& shot = log.frame(first);
@@ -159,13 +161,13 @@ TEST(Phases, EveryVisitOfManyStartsFromTheDefaults) {
         EXPECT_EQ(shot.spell, static_cast<uint64_t>(visit + 1));
         EXPECT_EQ(shot.visible_page, 1) << "visit " << visit;
         EXPECT_TRUE(blank(shot.hidden)) << "visit " << visit;
-        EXPECT_EQ(shot.palette, defaults) << "visit " << visit;
+        EXPECT_EQ(shot.colours, defaults) << "visit " << visit;
         // Before the visit's keys take effect: green, 1:1, step 3.
         const PhaseSearch search =
             starting_phases(drawn(log, first, first + 1, Figure{pattern, 1, 0, 2}, 3));
         EXPECT_FALSE(search.starts.empty()) << "visit " << visit << ": " << search.mismatch;
         // And the visit did change the colours before it left.
-        EXPECT_NE(log.frame(first_frames[visit] + 3).palette[0], 0) << "visit " << visit;
+        EXPECT_NE(log.frame(first_frames[visit] + 3).colours, defaults) << "visit " << visit;
     }
 }
 

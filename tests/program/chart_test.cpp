@@ -12,6 +12,7 @@
 #include "support/image.h"
 #include "support/reference_text.h"
 #include "support/session.h"
+#include "support/shown_colours.h"
 #include "text_screen.h"
 
 namespace testpat::testing {
@@ -93,7 +94,7 @@ TEST(Chart1, Picture) {
     EXPECT_EQ(s.run_routine(cbarpgm).reason, EndReason::PowerOff);  // waiting for its key
     EXPECT_EQ(s.adapter().mode(), platform::vga::Mode::Graphics640x480);
     EXPECT_EQ(first_difference(chart1_picture(), Image::visible(s.adapter())), "");
-    EXPECT_EQ(s.adapter().palette.get(0), platform::vga::Palette::kDefault[0]);
+    EXPECT_EQ(shown_colours_difference(s.adapter().palette), "");
     EXPECT_EQ(s.machine.graphics().counters.texts, 0u);
 }
 
@@ -102,7 +103,7 @@ TEST(Chart2, Picture) {
     EXPECT_EQ(s.run_routine(cbarpgm2).reason, EndReason::PowerOff);
     const Image shown = Image::visible(s.adapter());
     EXPECT_EQ(first_difference(chart2_picture(), shown), "");
-    EXPECT_EQ(s.adapter().palette.get(0), platform::vga::Palette::kDefault[0]);
+    EXPECT_EQ(shown_colours_difference(s.adapter().palette), "");
     EXPECT_EQ(s.machine.graphics().counters.texts, 18u);
 
     // Each label in the chart: white on black, its left edge at x and the

@@ -12,11 +12,10 @@
 #include "mtable.h"
 #include "support/image.h"
 #include "support/session.h"
+#include "support/shown_colours.h"
 
 namespace testpat::testing {
 namespace {
-
-using platform::vga::Palette;
 
 Image white_framed_crosshatch(uint8_t line) {
     return crosshatch(line, 15);
@@ -43,7 +42,7 @@ TEST(Grids, FirstPicture) {
         EXPECT_EQ(first_difference(grid.picture(grid.first_colour), Image::visible(s.adapter())),
                   "")
             << grid.name;
-        EXPECT_EQ(s.adapter().palette.get(0), Palette::kDefault[0]) << grid.name;
+        EXPECT_EQ(shown_colours_difference(s.adapter().palette), "") << grid.name;
     }
 }
 
@@ -115,7 +114,7 @@ TEST(Grids, ColourKeys) {
             const auto line = static_cast<uint8_t>((grid.first_colour + c.line_step) & 15);
             EXPECT_EQ(first_difference(grid.picture(line), Image::visible(s.adapter())), "")
                 << grid.name << ": " << c.name;
-            EXPECT_EQ(s.adapter().palette.get(0), Palette::kDefault[c.background])
+            EXPECT_EQ(shown_colours_difference(s.adapter().palette, c.background), "")
                 << grid.name << ": " << c.name;
         }
     }
@@ -153,7 +152,7 @@ TEST(Grids, SecondVisitStartsFromTheFirstColours) {
         EXPECT_EQ(first_difference(grid.picture(grid.first_colour), Image::visible(s.adapter())),
                   "")
             << grid.name;
-        EXPECT_EQ(s.adapter().palette.get(0), Palette::kDefault[0]) << grid.name;
+        EXPECT_EQ(shown_colours_difference(s.adapter().palette), "") << grid.name;
     }
 }
 
@@ -171,7 +170,7 @@ TEST(Grids, KeyFloods) {
         const auto line = static_cast<uint8_t>((grid.first_colour + 15) & 15);
         EXPECT_EQ(first_difference(grid.picture(line), Image::visible(s.adapter())), "")
             << grid.name;
-        EXPECT_EQ(s.adapter().palette.get(0), Palette::kDefault[(0 - 15) & 15]) << grid.name;
+        EXPECT_EQ(shown_colours_difference(s.adapter().palette, (0 - 15) & 15), "") << grid.name;
         EXPECT_EQ(s.machine.graphics().counters.clears, 1u + 30u) << grid.name;
     }
 }
@@ -214,12 +213,12 @@ TEST(Grids, EveryKeyCode) {
             if (frame < 2 || frame > script.size() + 1) return;
             const auto [l, b] = colours[frame - 2];
             const Image shown = Image::visible(s.adapter());
-            const uint8_t register0 = s.adapter().palette.get(0);
-            if (shown == pictures[l] && register0 == Palette::kDefault[b]) return;
+            const std::string colours_shown = shown_colours_difference(s.adapter().palette, b);
+            if (shown == pictures[l] && colours_shown.empty()) return;
             if (mismatches++ > 0) return;
             first_mismatch = "frame " + std::to_string(frame) + ": ";
             if (shown == pictures[l])
-                first_mismatch += "background register " + std::to_string(register0);
+                first_mismatch += colours_shown;
             else
                 first_mismatch += first_difference(pictures[l], shown);
         });

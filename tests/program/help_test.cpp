@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/byte_difference.h"
 #include "support/help_page.h"
 #include "support/image.h"
 #include "support/session.h"
@@ -132,7 +133,7 @@ TEST(CtrlBreak, ChangesNothingAnywhere) {
         const Outcome broken = run(true);
         EXPECT_EQ(plain.reason, EndReason::PowerOff) << c.where;
         EXPECT_EQ(broken.reason, EndReason::PowerOff) << c.where;
-        EXPECT_EQ(broken.output, plain.output) << c.where;
+        EXPECT_PRED_FORMAT2(BytesEqual, plain.output, broken.output) << c.where;
         EXPECT_EQ(first_difference(plain.screen, broken.screen), "") << c.where;
         EXPECT_EQ(first_difference(plain.picture, broken.picture), "") << c.where;
         EXPECT_EQ(broken.background, plain.background) << c.where;

@@ -8,11 +8,10 @@
 #include "grid_pictures.h"
 #include "mtable.h"
 #include "support/session.h"
+#include "support/shown_colours.h"
 
 namespace testpat::testing {
 namespace {
-
-using platform::vga::Palette;
 
 enum class Kind { Black, Dark, Bright };
 
@@ -44,16 +43,16 @@ struct Span {
 struct Display {
     std::vector<Image> pictures;  // each distinct picture once, in order
     std::vector<size_t> picture_on_frame;
-    std::vector<uint8_t> background_on_frame;
+    std::vector<ShownColours> colours_on_frame;
 
     void watch(Session& s) {
         picture_on_frame.assign(1, 0);
-        background_on_frame.assign(1, 0);
+        colours_on_frame.assign(1, {});
         s.host.observe([this, &s](uint64_t, const platform::host::PresentRequest&) {
             Image now = Image::visible(s.adapter());
             if (pictures.empty() || !(now == pictures.back())) pictures.push_back(std::move(now));
             picture_on_frame.push_back(pictures.size() - 1);
-            background_on_frame.push_back(s.adapter().palette.get(0));
+            colours_on_frame.push_back(shown_colours(s.adapter().palette));
         });
     }
     const Image& on(int frame) const { return pictures[picture_on_frame[frame]]; }
@@ -80,9 +79,9 @@ std::string check(const Display& display, const std::vector<Span>& spans) {
             if (frame > display.frames()) return "frame " + std::to_string(frame) + " never shown";
             const std::string difference = first_difference(expected, display.on(frame));
             if (!difference.empty()) return "frame " + std::to_string(frame) + ": " + difference;
-            if (display.background_on_frame[frame] != Palette::kDefault[span.background])
-                return "frame " + std::to_string(frame) + ": background register " +
-                       std::to_string(display.background_on_frame[frame]);
+            const std::string colours =
+                shown_colours_difference(display.colours_on_frame[frame], span.background);
+            if (!colours.empty()) return "frame " + std::to_string(frame) + ": " + colours;
         }
     }
     return {};
@@ -114,21 +113,22 @@ TEST(HvTest, PassTable) {
     struct Row {
         int pass;
         Image picture;
-        uint8_t background;  // palette register 0
+        int background;  // the colour that colour 0 shows
     };
     const Image black(640, 480), dark = crosshatch(2, 15), bright = crosshatch(1, 1);
-    const uint8_t kBlackRegister = 0x00, kWhiteRegister = 0x3f;
+    constexpr int kBlack = 0, kWhite = 15;
     const std::vector<Row> rows = {
-        {1, black, kBlackRegister},   {5, black, kBlackRegister},   {9, black, kBlackRegister},
-        {10, dark, kBlackRegister},   {20, dark, kBlackRegister},   {31, dark, kBlackRegister},
-        {41, dark, kBlackRegister},   {52, dark, kBlackRegister},   {21, bright, kWhiteRegister},
-        {30, bright, kWhiteRegister}, {42, bright, kWhiteRegister}, {51, bright, kWhiteRegister},
-        {63, bright, kWhiteRegister},
+        {1, black, kBlack},   {5, black, kBlack},   {9, black, kBlack},   {10, dark, kBlack},
+        {20, dark, kBlack},   {31, dark, kBlack},   {41, dark, kBlack},   {52, dark, kBlack},
+        {21, bright, kWhite}, {30, bright, kWhite}, {42, bright, kWhite}, {51, bright, kWhite},
+        {63, bright, kWhite},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(first_difference(row.picture, display.on(row.pass + 1)), "")
             << "pass " << row.pass;
-        EXPECT_EQ(display.background_on_frame[row.pass + 1], row.background) << "pass " << row.pass;
+        EXPECT_EQ(shown_colours_difference(display.colours_on_frame[row.pass + 1], row.background),
+                  "")
+            << "pass " << row.pass;
     }
     EXPECT_EQ(check(display, plain_cycle(129)), "");
     // One clear per picture drawn: the dark ones at passes 10, 31, 52, ...
@@ -244,10 +244,13 @@ TEST(HvTest, EveryKeyCode) {
                                : kind == Kind::Bright ? bright
                                                       : dark[shown.at(40, 40) & 15];
         ASSERT_TRUE(fits) << "frame " << f << ": " << first_difference(expected, shown);
-        bool palette_colour = false;
-        for (const uint8_t colour : Palette::kDefault)
-            palette_colour = palette_colour || display.background_on_frame[f] == colour;
-        ASSERT_TRUE(palette_colour) << "frame " << f;
+        bool palette_colours = false;
+        for (int background = 0; background < 16; ++background)
+            palette_colours =
+                palette_colours ||
+                shown_colours_difference(display.colours_on_frame[f], background).empty();
+        ASSERT_TRUE(palette_colours)
+            << "frame " << f << ": " << shown_colours_difference(display.colours_on_frame[f]);
     }
 }
 

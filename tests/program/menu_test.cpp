@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/byte_difference.h"
 #include "support/session.h"
 #include "text_screen.h"
 
@@ -108,6 +109,41 @@ TEST(Menu, KeysMoveTheHighlightWithWrapAround) {
     }
 }
 
+// One step from every entry, both ends and their neighbours above all. The
+// entry a step starts from is reached with Downs from EXIT, so no row
+// depends on a wrap that another row checks.
+TEST(Menu, EachEntryStepsToItsNeighbours) {
+    struct Step {
+        const char* name;
+        int from;
+        BiosKey key;
+        int to;
+    };
+    const BiosKey up = keys::kUp, down = keys::kDown;
+    const Step steps[] = {
+        {"Up from EXIT wraps to the last entry", 0, up, 7},
+        {"Up from the second entry to EXIT", 1, up, 0},
+        {"Up from the third entry", 2, up, 1},
+        {"Up from the middle", 4, up, 3},
+        {"Up from the last but one", 6, up, 5},
+        {"Up from the last entry", 7, up, 6},
+        {"Down from EXIT", 0, down, 1},
+        {"Down from the second entry", 1, down, 2},
+        {"Down from the middle", 4, down, 5},
+        {"Down from the last but two", 5, down, 6},
+        {"Down from the last but one to the last", 6, down, 7},
+        {"Down from the last entry wraps to EXIT", 7, down, 0},
+    };
+    for (const Step& step : steps) {
+        std::vector<BiosKey> script(step.from, down);
+        script.push_back(step.key);
+        Session s;
+        s.host.type_from(1, script);
+        EXPECT_EQ(s.run().reason, EndReason::PowerOff) << step.name;
+        EXPECT_EQ(highlighted_entry(s.adapter()), step.to) << step.name;
+    }
+}
+
 // Every code there is, plain and extended, one a frame, except the three
 // that leave the menu: after each, exactly one entry carries the highlight,
 // the one the arrows' codes have moved it to.
@@ -176,7 +212,7 @@ TEST(Menu, StandardOutputBytesWhenRedirected) {
         for (int n = 0; n < c.drawings; ++n)
             expected += console_lines();
         expected += "\033[u";
-        EXPECT_EQ(s.machine.standard_output().captured(), expected) << c.name;
+        EXPECT_PRED_FORMAT2(BytesEqual, expected, s.machine.standard_output().captured()) << c.name;
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "vga/palette.h"
+#include "support/palette_colours.h"
+#include "support/shown_colours.h"
 
 // Program state the invariants read.
 extern int16_t main_sel;
@@ -14,7 +15,6 @@ namespace testpat::testing {
 namespace {
 
 using platform::vga::Adapter;
-using platform::vga::Palette;
 
 constexpr int kEntryRows[8] = {6, 8, 9, 10, 11, 12, 13, 14};
 constexpr uint8_t kHighlight = 0x20;  // black on green
@@ -38,10 +38,13 @@ void ProgramInvariants::check(uint64_t frame, const Adapter& adapter) {
     if (scolor < 0 || scolor > 15) violated(frame, "scolor " + std::to_string(scolor));
     if (bkcolor < 0 || bkcolor > 15) violated(frame, "bkcolor " + std::to_string(bkcolor));
 
-    const uint8_t background = adapter.palette.get(0);
-    if (std::find(Palette::kDefault.begin(), Palette::kDefault.end(), background) ==
-        Palette::kDefault.end())
-        violated(frame, "colour 0 shows EGA colour " + std::to_string(background));
+    // Colour 0 shows one of the sixteen colours, every other its own.
+    const ShownColours shown = shown_colours(adapter.palette);
+    const auto background = std::find(kPaletteRgb.begin(), kPaletteRgb.end(), shown[0]);
+    const std::string others = shown_colours_difference(
+        shown,
+        background == kPaletteRgb.end() ? 0 : static_cast<int>(background - kPaletteRgb.begin()));
+    if (!others.empty()) violated(frame, others);
 
     // At the menu exactly one entry is highlighted, over exactly its own text,
     // and it is entry main_sel.

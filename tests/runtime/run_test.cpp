@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "support/byte_difference.h"
 #include "support/session.h"
 
 namespace {
@@ -24,7 +25,8 @@ TEST(StandardOutput, RedirectedBytesArriveUnchangedAndAllAtTheEnd) {
         std::printf("\033[u");
     });
     EXPECT_EQ(seen_inside, "");
-    EXPECT_EQ(session.machine.standard_output().captured(), "\033[sHeader 1\n\033[u");
+    EXPECT_PRED_FORMAT2(BytesEqual, "\033[sHeader 1\n\033[u",
+                        session.machine.standard_output().captured());
     // Nothing reached the text screen.
     EXPECT_EQ(session.row_text(1), std::string(80, ' '));
 }

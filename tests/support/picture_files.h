@@ -17,6 +17,9 @@ struct RgbPicture {
     const uint32_t* pixels = nullptr;
 };
 
+// A colour as failure messages write it: 0xRRGGBB as six hex digits.
+std::string rgb_hex(uint32_t rgb);
+
 // Writes both pictures and says where, as a clause for a failure message;
 // or says why they could not be written. A test saves a few pairs at most,
 // so that a loop of mismatches does not fill the disk.

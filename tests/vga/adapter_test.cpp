@@ -116,4 +116,36 @@ TEST(Adapter, ACursorOnACellOfOneColourDoesNotBlink) {
     EXPECT_TRUE(adapter.picture_blinks());
 }
 
+// The host sleeps until the next change of the blink phases: the moment must
+// be the first one with other phases, never one before it or after it.
+TEST(Adapter, NextBlinkChangeIsTheFirstMomentOfOtherPhases) {
+    struct Case {
+        Mode mode;
+        int frames_in;  // whole frames after the clock's epoch
+        int extra_ns;
+    };
+    constexpr Case kCases[] = {
+        {Mode::Text80x25, 0, 0},         // the epoch, a change itself
+        {Mode::Text80x25, 7, 999},       // just before the first change
+        {Mode::Text80x25, 8, 0},         // exactly at one
+        {Mode::Text80x25, 15, 1},        // where the characters change too
+        {Mode::Text80x25, 31, 5},        // late in a long phase
+        {Mode::Graphics640x480, 3, 0},   // another frame period
+        {Mode::Graphics640x350, 16, 0},  // and a third
+    };
+    constexpr std::chrono::nanoseconds kTick{1};
+    for (const Case& c : kCases) {
+        Adapter adapter;
+        adapter.set_mode(c.mode);
+        const Duration frame = adapter.retrace.frame_period();
+        const TimePoint t{c.frames_in * frame + c.extra_ns * kTick};
+        const TimePoint next = adapter.next_blink_change(t);
+        SCOPED_TRACE(testing::Message() << "frame " << c.frames_in << " + " << c.extra_ns << " ns");
+        ASSERT_GT(next, t);
+        EXPECT_LE(next - t, 8 * frame);
+        EXPECT_EQ(adapter.blink_state(next - kTick), adapter.blink_state(t));
+        EXPECT_NE(adapter.blink_state(next), adapter.blink_state(t));
+    }
+}
+
 }  // namespace

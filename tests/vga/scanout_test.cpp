@@ -92,7 +92,7 @@ TEST(Scanout, GraphicsPixelsGoThroughThePaletteOfTheVisiblePage) {
     EXPECT_EQ(frame.at(0, 0), kYellow);
     EXPECT_EQ(frame.at(639, 349), kBlack);
     adapter.set_visible_page(1);
-    adapter.palette.set(0, Palette::kDefault[14]);  // what setbkcolor(14) does
+    adapter.palette.set(0, 0x3e);  // yellow, what setbkcolor(14) loads
     scan_out(adapter, BlinkState{}, frame);
     EXPECT_EQ(frame.at(639, 349), kGreen);
     EXPECT_EQ(frame.at(0, 0), kYellow);  // background now yellow everywhere

@@ -6,8 +6,7 @@
 
 namespace testpat::harness {
 
-LiveMachine::LiveMachine(const std::string& display,
-                         const platform::host::sdl::HostOptions& options) {
+LiveMachine::LiveMachine(const std::string& display, const platform::host::HostOptions& options) {
     setenv("DISPLAY", display.c_str(), 1);
     host = std::make_unique<platform::host::sdl::SdlHost>(options);
     machine = std::make_unique<platform::runtime::Machine>(

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 struct LiveMachine {
     // Opens the display `display` names, with the host's `options`.
     explicit LiveMachine(const std::string& display,
-                         const platform::host::sdl::HostOptions& options = {});
+                         const platform::host::HostOptions& options = {});
     ~LiveMachine();
 
     std::unique_ptr<platform::host::sdl::SdlHost> host;

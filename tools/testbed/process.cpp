@@ -193,6 +193,20 @@ long Process::private_dirty_bytes() const {
     return testbed::private_dirty_bytes(pid_);
 }
 
+bool reap_within(pid_t child, std::chrono::milliseconds timeout) {
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    if (pidfd < 0) return waitpid(child, nullptr, WNOHANG) == child || errno == ECHILD;
+    pollfd ended{pidfd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&ended, 1, static_cast<int>(timeout.count()))) < 0 && errno == EINTR) {
+    }
+    close(pidfd);
+    if (ready != 1) return false;
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
 std::optional<ExitStatus> run_tool(const std::vector<std::string>& argv,
                                    const std::vector<std::string>& env,
                                    const std::string& stdout_path,

@@ -80,6 +80,10 @@ class Process {
     std::optional<ExitStatus> status_;
 };
 
+// Waits up to `timeout` for `child`, a child of this process that something
+// else started (a library's helper), to end, and reaps it; whether it did.
+bool reap_within(pid_t child, std::chrono::milliseconds timeout);
+
 // Runs a tool to its end (killing it after `timeout`); its standard output
 // goes to `stdout_path`. Nullopt when it did not end in time.
 std::optional<ExitStatus> run_tool(const std::vector<std::string>& argv,

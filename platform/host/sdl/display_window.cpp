@@ -6,9 +6,9 @@
 
 #include "host/sdl/display_unavailable.h"
 #include "host/sdl/sdl_error.h"
-#include "host/sdl/x11_exit.h"
-#include "host/sdl/x11_full_screen.h"
-#include "host/sdl/x11_monitors.h"
+#include "host/sdl/x11/x11_exit.h"
+#include "host/sdl/x11/x11_full_screen.h"
+#include "host/sdl/x11/x11_monitors.h"
 
 namespace platform::host::sdl {
 

@@ -12,8 +12,8 @@
 
 #include <optional>
 
+#include "host/options/host_options.h"
 #include "host/placement.h"
-#include "host/sdl/host_options.h"
 
 namespace platform::host::sdl {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "host/sdl/sdl_error.h"
-#include "host/sdl/x11_focus.h"
-#include "host/sdl/x11_monitors.h"
+#include "host/sdl/x11/x11_focus.h"
+#include "host/sdl/x11/x11_monitors.h"
 
 namespace platform::host::sdl {
 
-SdlScreen::SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher)
+SdlScreen::SdlScreen(const HostOptions& options, watcher::GiveBackWatcher* watcher)
     : refresh_rate_(refresh_rate_of(options.display)),
       // For OpenGL from the start where the accelerated renderer will be used.
       window_(options, refresh_rate_ > 0),

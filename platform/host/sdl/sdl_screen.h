@@ -10,16 +10,16 @@
 #include <optional>
 
 #include "host/host.h"
+#include "host/options/host_options.h"
 #include "host/placement.h"
 #include "host/presentation.h"
 #include "host/sdl/display_unavailable.h"
 #include "host/sdl/display_window.h"
-#include "host/sdl/host_options.h"
 #include "host/sdl/picture_texture.h"
-#include "host/sdl/vga_modes/vga_modes.h"
 #include "host/sdl/video_subsystem.h"
 #include "host/sdl/window_renderer.h"
-#include "host/sdl/x11_window_guard.h"
+#include "host/sdl/x11/x11_window_guard.h"
+#include "host/vga_modes/vga_modes.h"
 
 namespace platform::host::sdl {
 
@@ -30,7 +30,7 @@ class SdlScreen {
     // they say. Throws DisplayUnavailable, also when there is no such
     // display. With the VGA's modes asked for, `watcher` (if any) gives the
     // desktop's mode back after the process has gone.
-    explicit SdlScreen(const HostOptions& options, vga_modes::DesktopWatcher* watcher = nullptr);
+    explicit SdlScreen(const HostOptions& options, watcher::GiveBackWatcher* watcher = nullptr);
     ~SdlScreen();
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;

@@ -10,7 +10,7 @@
 #include "host/sdl/needless_start_up_work.h"
 #include "host/sdl/sdl_error.h"
 #include "host/sdl/video_drivers.h"
-#include "host/sdl/wayland_probe.h"
+#include "host/sdl/wayland/wayland_probe.h"
 
 namespace platform::host::sdl {
 

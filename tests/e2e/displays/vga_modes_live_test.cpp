@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/vga_modes/vga_modes.h"
+#include "host/vga_modes/vga_modes.h"
 #include "live_machine.h"
 #include "testbed_names.h"
 #include "two_displays.h"
@@ -66,7 +66,7 @@ TEST_F(VgaModesLive, EachSwitchLeavesTheMonitorRunningTheMode) {
                                           SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
-        auto modes = platform::host::sdl::vga_modes::make_vga_modes(window, nullptr);
+        auto modes = platform::host::vga_modes::make_vga_modes(window, nullptr);
         for (int cycle = 0; cycle < 2; ++cycle) {
             for (const Mode mode : kCycle) {
                 SCOPED_TRACE(platform::vga::timing(mode).width);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "screen_updates.h"
+#include "support/byte_difference.h"
 #include "support/menu_page.h"
 #include "testpat_on_xvfb.h"
 
@@ -109,7 +110,7 @@ class FullPipe : public StartedAs {
             got.append(buffer, static_cast<size_t>(n));
         ASSERT_GE(got.size(), static_cast<size_t>(kMostOfAPipe));
         const std::string expected = menu_output(static_cast<int>(got.size() / 200) + 2);
-        EXPECT_EQ(got, expected.substr(0, got.size()));
+        EXPECT_PRED_FORMAT2(testpat::testing::BytesEqual, expected.substr(0, got.size()), got);
     }
 
     // A pipe holds 64 KiB, less whatever its pages leave unused.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "screen_updates.h"
+#include "support/byte_difference.h"
 #include "support/menu_page.h"
 #include "testpat_on_xvfb.h"
 
@@ -51,7 +52,7 @@ TEST_P(MenuAndHelp, RedirectedStandardOutputGetsTheExactBytes) {
     const std::string expected = "\033[s" + std::string(kTitle) + std::string(kNotice) +
                                  std::string(kNavigate) + std::string(kSelect) +
                                  std::string(kHelp) + "\033[u";
-    EXPECT_EQ(read_file(path), expected);
+    EXPECT_PRED_FORMAT2(BytesEqual, expected, read_file(path));
 }
 
 // At the menu the program sleeps until a key comes. Its cursor is hidden

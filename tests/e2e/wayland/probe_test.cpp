@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "filtered_compositor.h"
-#include "host/sdl/wayland_probe.h"
+#include "host/sdl/wayland/wayland_probe.h"
 #include "on_sway.h"
 #include "testbed/wayland/weston_headless.h"
 

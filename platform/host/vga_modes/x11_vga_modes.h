@@ -1,0 +1,59 @@
+// The VGA's modes on an X server: the CRTC showing the window is switched
+// with RandR (randr_switch.h), and the full-screen window is fitted to the
+// picture the CRTC shows then. SDL does not notice a mode it did not set
+// (its displays keep the desktop's size), so the window is moved and sized
+// here, on the X server, and SDL reads the new size from the server's
+// answer at once.
+//
+// The first refusal keeps the desktop's mode for the rest of the run.
+#pragma once
+
+#include <optional>
+
+#include "host/vga_modes/randr_switch.h"
+#include "host/vga_modes/vga_modes.h"
+
+namespace platform::host::vga_modes {
+
+class X11VgaModes final : public VgaModes {
+  public:
+    // `display` is SDL's connection; `x_window` the window's now (a new
+    // renderer may give it another, which is asked for when needed).
+    X11VgaModes(SDL_Window* window, _XDisplay* display, Xid x_window, watcher::GiveBackWatcher* watcher);
+    // Hands what it holds to the watcher, or gives it back itself.
+    ~X11VgaModes() override;
+    X11VgaModes(const X11VgaModes&) = delete;
+    X11VgaModes& operator=(const X11VgaModes&) = delete;
+
+    bool show(std::optional<vga::Mode> mode) override;
+    bool carries(vga::Mode mode) const override { return showing_ == mode; }
+    std::optional<int> refresh_hz() const override;
+    void window_refitted() override { refit_ = true; }
+
+  private:
+    struct Shown {
+        std::optional<vga::Mode> mode;
+        int display = -1;
+        bool operator==(const Shown&) const = default;
+    };
+
+    bool switch_to(vga::Mode mode, int display);
+    // Gives the desktop's mode back; the window is fitted to it if `fit`.
+    bool give_back(bool fit);
+    bool refuse(const std::string& why);
+    void hold();
+    void fit_window(const Area& area);
+
+    SDL_Window* window_;
+    _XDisplay* display_;
+    watcher::GiveBackWatcher* watcher_;
+    RandrSwitch randr_;
+    std::optional<Shown> last_;
+    std::optional<DesktopConfig> held_;
+    std::optional<vga::Mode> showing_;  // the CRTC runs its signal
+    std::string display_name_;
+    bool refit_ = false;
+    bool refused_ = false;
+};
+
+}  // namespace platform::host::vga_modes
