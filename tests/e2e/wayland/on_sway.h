@@ -58,11 +58,6 @@ class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::s
                                    const std::string& stdout_path = "/dev/null");
     std::string stderr_text() const { return read_file(scratch("stderr.txt")); }
 
-    // Mesa's software renderer starts a thread per processor in every
-    // process; one does for these tests, and leaves the processors to the
-    // tests running beside. Timed tests, which run alone, draw as fast as
-    // the machine lets them.
-    virtual bool shares_the_processors() const { return true; }
 
     // Where every mode's picture lies on output `output`.
     Geometry picture_area_on(int output = 0) const;
