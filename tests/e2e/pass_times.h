@@ -2,13 +2,15 @@
 // waited for) say about what paced them, judged so that a busy machine,
 // which makes passes late and skips some, does not change the answer:
 //
-// - A display paces them: the passes fall on its refreshes, so a good
-//   share of them come one refresh after the one before (a busy machine
-//   makes others two or three refreshes apart, or off by some jitter), and
-//   fewer come one period of anything faster apart, which the display
-//   never shows. Following a display of another rate, or the mode's own
-//   clock, leaves next to none one of the expected refreshes apart, or
-//   nearly all one faster period apart.
+// - A display paces them: the passes fall on its refreshes, one refresh
+//   apart while the program keeps up; a busy machine makes it skip some,
+//   so that others are two, three or more apart, and late wake-ups add
+//   some jitter. Passes an odd number of refreshes apart (one, three,
+//   five) are what sets it apart from a display of half its rate, which
+//   leaves only even numbers of them; and few come one period of anything
+//   faster apart, which the display never shows. Following another
+//   display, or the mode's own clock, leaves next to none on an odd
+//   number of the expected refreshes on a quiet machine.
 // - The mode's own clock paces them: each blank is a whole number of the
 //   mode's periods after the one before, to the nanosecond, since the host
 //   computes them however late it wakes.

@@ -175,39 +175,35 @@ std::vector<Window> children_of(Display* display, Window window) {
     return windows;
 }
 
-bool owned_by(Display* display, Window window, pid_t pid) {
-    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = 0;
+// The items of a window's property `name` of `type` (32 bits each, as Xlib
+// hands them: unsigned longs), at most `most`; none where it has none.
+std::vector<unsigned long> property(Display* display, Window window, const char* name, Atom type,
+                                    long most) {
+    Atom got_type = 0;
     int format = 0;
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) != Success ||
-        data == nullptr)
-        return false;
-    const unsigned long owner = items == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
-    XFree(data);
-    return owner == static_cast<unsigned long>(pid);
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, most, False, type,
+                           &got_type, &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* held = reinterpret_cast<const unsigned long*>(data);
+        values.assign(held, held + items);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+bool owned_by(Display* display, Window window, pid_t pid) {
+    const auto owner = property(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
+    return owner.size() == 1 && owner.front() == static_cast<unsigned long>(pid);
 }
 
 // The atoms of a window's _NET_WM_STATE.
 std::vector<Atom> state_atoms(Display* display, Window window) {
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    std::vector<Atom> atoms;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        const auto* held = reinterpret_cast<const Atom*>(data);
-        atoms.assign(held, held + items);
-        XFree(data);
-    }
-    return atoms;
+    const auto atoms = property(display, window, "_NET_WM_STATE", XA_ATOM, 64);
+    return {atoms.begin(), atoms.end()};
 }
 
 }  // namespace
@@ -260,18 +256,8 @@ std::vector<std::string> XServer::states_of(Window window) {
 
 bool XServer::window_manager_running() {
     Display* display = connection();
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool running =
-        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &items, &after, &data) == Success &&
-        items == 1;
-    if (data != nullptr) XFree(data);
-    return running;
+    return property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1)
+               .size() == 1;
 }
 
 void XServer::request_close(Window window) {

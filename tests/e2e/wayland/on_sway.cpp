@@ -45,10 +45,7 @@ std::unique_ptr<Process> TestpatOnSway::start(const std::vector<std::string>& ex
     // driver keeps when SDL unloads it; the probe's own connection is
     // checked for leaks in process (probe_test.cpp).
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    // Mesa's software renderer starts a thread per processor in every
-    // process; one does here, and leaves the processors to the tests
-    // running beside.
-    env.push_back("LP_NUM_THREADS=1");
+    if (shares_the_processors()) env.push_back("LP_NUM_THREADS=1");
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     return std::make_unique<Process>(
         Process::Options{{GetParam()}, env, stdout_path, scratch("stderr.txt")});

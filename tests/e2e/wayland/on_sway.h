@@ -59,6 +59,13 @@ class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::s
     std::string stderr_text() const { return read_file(scratch("stderr.txt")); }
 
 
+    // Mesa's software renderer starts a thread per processor in every
+    // process; one does for most tests, and leaves the processors to the
+    // tests running beside. The pacing tests draw every frame of an
+    // animation at the output's rate, and keep the renderer's threads,
+    // so that the program keeps up with 100 Hz on a busy machine too.
+    virtual bool shares_the_processors() const { return true; }
+
     // Where every mode's picture lies on output `output`.
     Geometry picture_area_on(int output = 0) const;
     // Screenshots of output `output` until one shows `picture` in its

@@ -58,6 +58,8 @@ Presents presents_since(const std::string& trace, int mode, PassTime from) {
 
 class PacingOnSway : public TestpatOnSway {
   protected:
+    bool shares_the_processors() const override { return false; }
+
     // The next hundred presents of Lissajous pattern 1, once the host has
     // seen what happened (a first pass at the new pace), and the processor
     // time testpat used meanwhile, a pass.
