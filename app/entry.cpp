@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <functional>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +76,9 @@ bool on_the_console() {
 struct OpenHost {
     std::unique_ptr<platform::host::Host> host;
     std::function<void()> leave = [] {};
+    // Where the display can go too suddenly for the run to unwind, the
+    // host calls these last words first; cleared with an empty function.
+    std::function<void(std::function<void()>)> before_sudden_end = [](std::function<void()>) {};
 };
 
 OpenHost open_console_host(const platform::host::HostOptions& options, GiveBackWatcher* watcher) {
@@ -92,7 +95,10 @@ OpenHost open_console_host(const platform::host::HostOptions& options, GiveBackW
 OpenHost open_sdl_host(const platform::host::HostOptions& options, GiveBackWatcher* watcher) {
     auto host = std::make_unique<sdl::SdlHost>(options, watcher);
     sdl::SdlHost* shown = host.get();
-    return {std::move(host), [shown] { shown->leave_to_process_exit(); }};
+    return {std::move(host), [shown] { shown->leave_to_process_exit(); },
+            [shown](std::function<void()> last_words) {
+                shown->before_sudden_end(std::move(last_words));
+            }};
 }
 #endif
 
@@ -126,11 +132,12 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<GiveBackWatcher> desktop_watcher;
     if (console) {
         desktop_watcher = GiveBackWatcher::start(&console_host::give_back_terminal_line,
-                                                GiveBackWatcher::Session::Testpats);
+                                                 GiveBackWatcher::Session::Testpats);
     }
 #if TESTPAT_HAS_SDL
     else if (command_line.options.vga_modes) {
-        desktop_watcher = GiveBackWatcher::start(&platform::host::vga_modes::give_back_held_desktop);
+        desktop_watcher =
+            GiveBackWatcher::start(&platform::host::vga_modes::give_back_held_desktop);
     }
 #endif
     // Before any host starts a thread, so every thread has the signals
@@ -165,11 +172,14 @@ int main(int argc, char* argv[]) {
     {
         platform::runtime::Machine machine(
             shown_on, platform::console::StandardOutput::for_descriptor(STDOUT_FILENO));
+        // Every end flushes what the program wrote, one that cannot unwind too.
+        host.before_sudden_end([&machine] { machine.flush_standard_output_at_once(); });
         signals.start(machine, shown_on);
         // The command line is the host's: the program is given its name only.
         result = platform::runtime::run_program(
             machine, &dos_main, std::vector<std::string>(argv, argv + std::min(argc, 1)));
         signals.stop();
+        host.before_sudden_end(nullptr);
     }
     outer.reset();
     host.leave();

@@ -107,6 +107,7 @@ BENCHMARK(BM_ConsoleHostNewPicture)
     ->Args({1920, 1080, k480})
     ->Args({3840, 2160, k350})
     ->Args({720, 400, kText})
+    ->Args({640, 480, k480})
     ->UseManualTime();
 
 }  // namespace

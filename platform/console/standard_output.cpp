@@ -28,39 +28,57 @@ void StandardOutput::write(std::string_view bytes, AnsiConsoleDevice& device) {
         device.write(bytes);
         return;
     }
+    if (broken_) return;
     pending_.append(bytes);
-    size_t whole = pending_.size() / kRedirectedBlock * kRedirectedBlock;
-    if (whole == 0) return;
-    emit(std::string_view(pending_).substr(0, whole));
-    pending_.erase(0, whole);
+    due_ = pending_.size() / kRedirectedBlock * kRedirectedBlock;
+    send_due(false);
 }
 
 void StandardOutput::flush() {
-    if (pending_.empty()) return;
-    emit(pending_);
-    pending_.clear();
+    due_ = pending_.size();
+    send_due(false);
 }
 
-void StandardOutput::emit(std::string_view bytes) {
+void StandardOutput::flush_at_once() {
+    due_ = pending_.size();
+    send_due(true);
+}
+
+bool StandardOutput::writable(bool at_once) {
+    if (writable_now(fd_)) return true;
+    if (at_once) return false;
+    return wait_ == nullptr || wait_->wait_writable(fd_);
+}
+
+void StandardOutput::send_due(bool at_once) {
     if (kind_ == Kind::Capture) {
-        captured_.append(bytes);
+        captured_.append(pending_, 0, due_);
+        pending_.erase(0, due_);
+        due_ = 0;
         return;
     }
     // A block at a time, each once the descriptor can take it: a pipe with
-    // room for one never blocks a write of one block.
-    while (!broken_ && !bytes.empty()) {
-        if (wait_ != nullptr && !writable_now(fd_) && !wait_->wait_writable(fd_)) {
+    // room for one never blocks a write of one block. A wait may have sent
+    // some or all of it: what is due is looked at again after each.
+    while (!broken_ && due_ > 0) {
+        if (!writable(at_once)) {
             broken_ = true;
             break;
         }
-        const size_t block = std::min(bytes.size(), kRedirectedBlock);
-        const ssize_t written = ::write(fd_, bytes.data(), block);
+        if (due_ == 0) break;
+        const size_t block = std::min(due_, kRedirectedBlock);
+        const ssize_t written = ::write(fd_, pending_.data(), block);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             broken_ = true;
             break;
         }
-        bytes.remove_prefix(static_cast<size_t>(written));
+        pending_.erase(0, static_cast<size_t>(written));
+        due_ -= static_cast<size_t>(written);
+    }
+    if (broken_) {
+        pending_.clear();
+        due_ = 0;
     }
 }
 

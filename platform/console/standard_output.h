@@ -48,19 +48,30 @@ class StandardOutput {
     // waits for a reader.
     void write(std::string_view bytes, AnsiConsoleDevice& device);
     void flush();
+    // For an end that cannot wait, not even for a reader: what the
+    // descriptor takes now goes, the rest is given up. Safe to call from
+    // inside a wait for a reader: no byte goes out twice.
+    void flush_at_once();
     // What a redirected output has received so far.
     const std::string& captured() const { return captured_; }
     bool broken() const { return broken_; }
 
   private:
     StandardOutput(Kind kind, int fd) : kind_(kind), fd_(fd) {}
-    void emit(std::string_view bytes);
+    // Sends the first `due_` bytes of what is pending, waiting for a
+    // reader unless `at_once`.
+    void send_due(bool at_once);
+    bool writable(bool at_once);
 
     Kind kind_;
     int fd_;
     ReaderWait* wait_ = nullptr;
     bool broken_ = false;
-    std::string pending_;  // less than a block
+    // Written by the program and not yet sent; the first `due_` bytes of it
+    // are to be sent now. Bytes leave it as they are sent, so a send begun
+    // inside another one sends only what the outer has not.
+    std::string pending_;
+    size_t due_ = 0;
     std::string captured_;
 };
 

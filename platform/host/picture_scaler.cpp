@@ -82,6 +82,50 @@ void PictureScaler::draw(const PresentRequest& frame, const Placement& placement
           {placement.destination.width, placement.destination.height}, pitch);
 }
 
+void PictureScaler::draw_in_place(const PresentRequest& frame, const Placement& placement,
+                                  Rgb* pixels, int pitch) {
+    const Size source = placement.source;
+    const Size size{placement.destination.width, placement.destination.height};
+    if (source.width > size.width || source.height > size.height || source.width <= 0 ||
+        source.height <= 0) {
+        draw(frame, placement, pixels, pitch);
+        return;
+    }
+    frame.scan_into(pixels, pitch, placement.cells);
+    if (source != size) enlarge_in_place(source, size, pixels, pitch);
+}
+
+// Source row r stands in line r. Every line that shows it is line r or
+// below (line y shows row floor((y + 1/2) * S / D) <= y), so going from the
+// bottom up, the lines written hold only rows already enlarged; the row is
+// read out first, for the one case where its first line is its own.
+void PictureScaler::enlarge_in_place(Size source, Size size, Rgb* pixels, int pitch) {
+    map_axis(source.width, size.width, columns_);
+    map_axis(source.height, size.height, lines_);
+    row_.resize(static_cast<size_t>(source.width));
+    const size_t width = static_cast<size_t>(size.width);
+    const size_t row_bytes = width * sizeof(Rgb);
+    const auto line = [&](int y) { return pixels + static_cast<size_t>(y) * pitch; };
+    for (int last = size.height - 1; last >= 0;) {
+        const int row = lines_[last].first;
+        int first = last;
+        while (first > 0 && lines_[first - 1].first == row)
+            --first;
+        Rgb* to = line(first);
+        if (source.width == size.width) {
+            if (first != row) std::memcpy(to, line(row), row_bytes);
+        } else {
+            std::memcpy(row_.data(), line(row), row_.size() * sizeof(Rgb));
+            const Span* span = columns_.data();
+            for (size_t x = 0; x < width; ++x)
+                to[x] = row_[span[x].first];
+        }
+        for (int y = first + 1; y <= last; ++y)
+            std::memcpy(line(y), to, row_bytes);
+        last = first - 1;
+    }
+}
+
 void PictureScaler::scale(const Rgb* source, Size source_size, int source_pitch, Rgb* pixels,
                           Size size, int pitch) {
     if (size.width <= 0 || size.height <= 0 || source_size.width <= 0 || source_size.height <= 0)

@@ -23,6 +23,12 @@ class PictureScaler {
     // destination's size into `pixels`, rows `pitch` apart, the
     // destination's top left at pixels[0].
     void draw(const PresentRequest& frame, const Placement& placement, Rgb* pixels, int pitch);
+    // The same, the picture scanned into the destination itself and
+    // enlarged there, so no copy of it is kept; where it is reduced, as
+    // draw(). Only for memory that is read as fast as it is written (not
+    // a display's own, often uncached, buffer).
+    void draw_in_place(const PresentRequest& frame, const Placement& placement, Rgb* pixels,
+                       int pitch);
 
     // The same for a picture already scanned, `source` rows `source_pitch`
     // apart.
@@ -36,9 +42,13 @@ class PictureScaler {
         int count;
     };
     static void map_axis(int source, int destination, std::vector<Span>& spans);
+    // Enlarges the picture of `source` size scanned at the top left of the
+    // destination of `size`, rows `pitch` apart, to the whole of it.
+    void enlarge_in_place(Size source, Size size, Rgb* pixels, int pitch);
 
     std::vector<Rgb> scanned_;
     std::vector<Rgb> rows_;  // every source row scaled across, when reducing
+    std::vector<Rgb> row_;   // one source row, while it is enlarged in place
     std::vector<Span> columns_;
     std::vector<Span> lines_;
 };

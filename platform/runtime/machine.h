@@ -45,6 +45,8 @@ class Machine final : private host::EventSink, private console::StandardOutput::
     // Bytes the program wrote to standard output; flushed at the run's end.
     void write_standard_output(std::string_view bytes) { output_.write(bytes, ansi_); }
     void flush_standard_output() { output_.flush(); }
+    // For an end that leaves no time to wait for a reader.
+    void flush_standard_output_at_once() { output_.flush_at_once(); }
 
     // getch, kbhit and inportb.
     uint8_t read_key_code();

@@ -1,5 +1,6 @@
 // Which standard outputs receive the program's bytes, and which are the
-// console: only what a person redirected on purpose, a file or a pipe.
+// console: only what a person redirected on purpose, a file or a pipe; and
+// what a redirected one sends when the run ends without time to wait.
 #include "console/standard_output.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,6 +103,112 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "closed " << closed.size() << ": child says " << WEXITSTATUS(status);
+    }
+}
+
+// A pipe whose reader reads only when a test says.
+class PipeUnderTest {
+  public:
+    PipeUnderTest() { EXPECT_EQ(pipe(ends_), 0); }
+    ~PipeUnderTest() {
+        close(ends_[0]);
+        close(ends_[1]);
+    }
+    int write_end() const { return ends_[1]; }
+    // Fills it to the brim, as a reader that stopped reading leaves it.
+    void fill() {
+        fcntl(ends_[1], F_SETFL, O_NONBLOCK);
+        const std::string chunk(512, 'f');
+        for (ssize_t n; (n = ::write(ends_[1], chunk.data(), chunk.size())) > 0;)
+            filler_ += chunk.substr(0, static_cast<size_t>(n));
+        fcntl(ends_[1], F_SETFL, 0);
+    }
+    const std::string& filler() const { return filler_; }
+    // Everything it holds now.
+    std::string drain() {
+        fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+        std::string got;
+        char buffer[4096];
+        for (ssize_t n; (n = read(ends_[0], buffer, sizeof buffer)) > 0;)
+            got.append(buffer, static_cast<size_t>(n));
+        return got;
+    }
+
+  private:
+    int ends_[2] = {-1, -1};
+    std::string filler_;
+};
+
+// Bytes that show their own order: a block and a half of them.
+std::string numbered_bytes() {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 768; ++i)
+        bytes += std::to_string(i) + ' ';
+    return bytes;
+}
+
+// Counts the waits it is asked for, and answers none of them.
+struct NoReader final : StandardOutput::ReaderWait {
+    bool wait_writable(int) override {
+        ++waits;
+        return false;
+    }
+    int waits = 0;
+};
+
+// An end that cannot wait sends what the pipe takes, and never waits for a
+// reader: not where one reads, not where none does.
+TEST(RedirectedOutputAtOnce, SendsWhatThePipeTakesAndWaitsForNoReader) {
+    platform::vga::TextMemory text;
+    platform::console::AnsiConsoleDevice unused(text);  // a redirected output needs none
+    const std::string bytes = numbered_bytes();
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "a full pipe" : "a pipe with room");
+        PipeUnderTest pipe;
+        if (full) pipe.fill();
+        StandardOutput output = StandardOutput::descriptor(pipe.write_end());
+        NoReader reader;
+        output.wait_for_readers_with(&reader);
+        output.write(bytes.substr(0, 300), unused);  // less than a block: kept
+        output.flush_at_once();
+        EXPECT_EQ(reader.waits, 0);
+        EXPECT_EQ(pipe.drain(), full ? pipe.filler() : bytes.substr(0, 300));
+    }
+}
+
+// The display can go while the program waits for a slow reader, and its
+// last words flush the output from inside that wait: every byte goes out
+// once, in order, whether or not the wait then says to go on.
+TEST(RedirectedOutputAtOnce, AFlushFromInsideAWaitSendsEachByteOnce) {
+    platform::vga::TextMemory text;
+    platform::console::AnsiConsoleDevice unused(text);  // a redirected output needs none
+    const std::string bytes = numbered_bytes();
+    for (const bool go_on : {false, true}) {
+        SCOPED_TRACE(go_on ? "the wait goes on" : "the wait gives up");
+        PipeUnderTest pipe;
+        pipe.fill();
+        StandardOutput output = StandardOutput::descriptor(pipe.write_end());
+        struct FlushingWait final : StandardOutput::ReaderWait {
+            bool wait_writable(int) override {
+                ++waits;
+                received += pipe->drain();  // the reader catches up
+                output->flush_at_once();
+                return go_on;
+            }
+            PipeUnderTest* pipe;
+            StandardOutput* output;
+            bool go_on;
+            std::string received;
+            int waits = 0;
+        } wait{};
+        wait.pipe = &pipe;
+        wait.output = &output;
+        wait.go_on = go_on;
+        output.wait_for_readers_with(&wait);
+        output.write(bytes, unused);
+        output.flush();
+        EXPECT_EQ(wait.waits, 1);
+        EXPECT_EQ(wait.received + pipe.drain(), pipe.filler() + bytes);
     }
 }
 

@@ -53,7 +53,7 @@ bool FakeScreen::flip() {
     ++flips;
     if (blanks_ == Blanks::None) {
         front_ = 1 - front_;
-        if (flips == event_budget && after_events) after_events();
+        if (after_event) after_event(flips);
         return true;
     }
     flip_pending_ = true;
@@ -76,7 +76,7 @@ Screen::Events FakeScreen::read_events() {
     events_now.flipped = std::exchange(flip_pending_, false);
     events_now.vblank = blanks_ == Blanks::Paced ? next_ : now();
     ++events;
-    if (events == event_budget && after_events) after_events();
+    if (after_event) after_event(events);
     return events_now;
 }
 

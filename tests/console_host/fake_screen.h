@@ -4,8 +4,9 @@
 //              timer wakes the host at each),
 //   Immediate  reported at once, as a driver that only pretends,
 //   None       never reported, as a framebuffer.
-// It counts what the host asks of it, and calls `after_events` once the
-// host has taken `event_budget` events (to end a run).
+// It counts what the host asks of it, and calls `after_event` with the
+// count of events the host has taken, at each (to type a key, or end a
+// run).
 #pragma once
 
 #include <functional>
@@ -49,8 +50,7 @@ class FakeScreen final : public Screen {
     int flips = 0;
     int blank_requests = 0;
     int events = 0;
-    int event_budget = -1;
-    std::function<void()> after_events;
+    std::function<void(int events)> after_event;
 
   private:
     void schedule();

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "fake_screen.h"
 #include "host/console/console_host.h"
@@ -13,13 +17,16 @@
 #include "program_run.h"
 #include "runtime/machine.h"
 #include "runtime/run.h"
+#include "support/session.h"
 
 int dos_main(int argc, char* argv[], char* env[]);
 
 namespace {
 
+using platform::host::KeyMeaning;
 using platform::host::Presentation;
 using platform::host::console_host::ConsoleHost;
+using platform::host::console_host::KeyAction;
 using platform::runtime::EndReason;
 using platform::runtime::Machine;
 using platform::runtime::RunResult;
@@ -42,21 +49,42 @@ struct Outcome {
     std::vector<platform::vga::Rgb> picture;
 };
 
+// What the keyboards deliver after the screen's n-th event.
+struct KeyAt {
+    int event;
+    KeyAction action;
+};
+
 // Runs `routine` (or, with none, the whole program) on a console host over
 // a fake screen until the screen has reported `events` events (flips, for a
 // screen that reports none), then ends the run as SIGTERM would.
-Outcome run_on(Blanks blanks, void (*routine)(), int events) {
-    auto owned = std::make_unique<FakeScreen>(blanks);
+Outcome run_on(Blanks blanks, void (*routine)(), int events, std::vector<KeyAt> keys = {},
+               platform::host::Size size = {1280, 800}) {
+    auto owned = std::make_unique<FakeScreen>(blanks, size);
     FakeScreen& screen = *owned;
     ConsoleHost::Parts parts;
     parts.screen = std::move(owned);
     ConsoleHost host(std::move(parts), Presentation::Fill, false);
     Machine machine(host, platform::console::StandardOutput::console());
-    screen.event_budget = events;
-    screen.after_events = [&] {
+    screen.after_event = [&](int n) {
+        for (const KeyAt& key : keys)
+            if (key.event == n) host.act(key.action);
+        if (n != events) return;
         machine.request_termination();
         host.wake();
     };
+    // A run that never reaches its last event is ended all the same, and
+    // fails on what it counted.
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> held(lock);
+        if (!ended.wait_for(held, std::chrono::seconds{20}, [&] { return done; })) {
+            machine.request_termination();
+            host.wake();
+        }
+    });
     Outcome outcome;
     if (routine != nullptr) {
         routine_to_run = routine;
@@ -64,6 +92,12 @@ Outcome run_on(Blanks blanks, void (*routine)(), int events) {
     } else {
         outcome.result = testpat::harness::run_testpat(machine);
     }
+    {
+        std::lock_guard<std::mutex> held(lock);
+        done = true;
+    }
+    ended.notify_one();
+    watchdog.join();
     outcome.flips = screen.flips;
     outcome.blank_requests = screen.blank_requests;
     outcome.events = screen.events;
@@ -121,29 +155,73 @@ TEST(ConsoleHostPacing, AnUnchangedFrameWaitsForTheBlankWithoutAFlip) {
     }
 }
 
+// The colours in the rectangle [x0, x1) x [y0, y1) of a 1280x800 picture.
+std::vector<platform::vga::Rgb> colours_in(const std::vector<platform::vga::Rgb>& picture, int x0,
+                                           int y0, int x1, int y1) {
+    std::vector<platform::vga::Rgb> seen;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            seen.push_back(picture[static_cast<size_t>(y) * 1280 + x]);
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    return seen;
+}
+
+// Black outside the area, the menu's green entries and grey title inside.
+void expect_menu_in(const std::vector<platform::vga::Rgb>& picture, int x0, int y0, int x1,
+                    int y1) {
+    const std::vector<platform::vga::Rgb> black{0};
+    EXPECT_EQ(colours_in(picture, 0, 0, x0, 800), black);
+    EXPECT_EQ(colours_in(picture, x1, 0, 1280, 800), black);
+    if (y0 > 0) {
+        EXPECT_EQ(colours_in(picture, x0, 0, x1, y0), black);
+    }
+    if (y1 < 800) {
+        EXPECT_EQ(colours_in(picture, x0, y1, x1, 800), black);
+    }
+    const auto inside = colours_in(picture, x0, y0, x1, y1);
+    EXPECT_TRUE(std::binary_search(inside.begin(), inside.end(), 0x00aa00u));
+    EXPECT_TRUE(std::binary_search(inside.begin(), inside.end(), 0xaaaaaau));
+}
+
 // The menu is on the screen before any key: the one flip is the menu, its
 // 4:3 area in the middle of the 1280x800 screen with black beside it.
 TEST(ConsoleHostPacing, TheMenuIsShownWithNoKeyPressed) {
     const Outcome o = run_on(Blanks::Paced, nullptr, 1);
     EXPECT_EQ(o.result.reason, EndReason::Terminated);
     EXPECT_EQ(o.flips, 1);
-    const int width = 1280;
-    const int left = (1280 - 1066) / 2;
-    auto column_colours = [&](int x0, int x1) {
-        std::vector<platform::vga::Rgb> seen;
-        for (int y = 0; y < 800; ++y)
-            for (int x = x0; x < x1; ++x)
-                seen.push_back(o.picture[static_cast<size_t>(y) * width + x]);
-        std::sort(seen.begin(), seen.end());
-        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-        return seen;
-    };
-    EXPECT_EQ(column_colours(0, left), std::vector<platform::vga::Rgb>{0});
-    EXPECT_EQ(column_colours(1280 - left + 1, 1280), std::vector<platform::vga::Rgb>{0});
-    // The entries in green, the title in light grey.
-    const auto inside = column_colours(left, 1280 - left);
-    EXPECT_TRUE(std::binary_search(inside.begin(), inside.end(), 0x00aa00u));
-    EXPECT_TRUE(std::binary_search(inside.begin(), inside.end(), 0xaaaaaau));
+    expect_menu_in(o.picture, (1280 - 1066) / 2, 0, 1280 - (1280 - 1066) / 2, 800);
+}
+
+// Alt+S while the menu waits for a key: the menu is drawn again at once,
+// laid the next way (one 640x480 in the middle), with no key for the
+// program.
+TEST(ConsoleHostPacing, AltSLaysTheWaitingMenuTheNextWay) {
+    const KeyAction alt_s{{KeyMeaning::Kind::NextPresentation}};
+    const Outcome o = run_on(Blanks::Paced, nullptr, 2, {{1, alt_s}});
+    EXPECT_EQ(o.result.reason, EndReason::Terminated);
+    EXPECT_EQ(o.flips, 2);
+    expect_menu_in(o.picture, 320, 160, 960, 640);
+}
+
+// On a screen of the mode's own size the picture is the mode's pixels, as
+// the headless host scans them: colour bar chart 1 on a 640x480 screen.
+TEST(ConsoleHostPacing, OnAScreenOfTheModesSizeThePictureIsItsPixels) {
+    testpat::testing::Session reference;
+    reference.host.keep_last_frame(true);
+    reference.host.close_when_script_ends(false);
+    reference.host.close_at(3);
+    reference.run_routine(&cbarpgm);
+    const platform::vga::Frame& expected = reference.host.last_frame();
+    ASSERT_EQ(expected.width, 640);
+    ASSERT_EQ(expected.height, 480);
+
+    const Outcome o = run_on(Blanks::Paced, &cbarpgm, 1, {}, {640, 480});
+    EXPECT_EQ(o.flips, 1);
+    ASSERT_EQ(o.picture.size(), expected.pixels.size());
+    const auto differs = std::mismatch(o.picture.begin(), o.picture.end(), expected.pixels.begin());
+    EXPECT_EQ(differs.first, o.picture.end())
+        << "first difference at pixel " << (differs.first - o.picture.begin());
 }
 
 }  // namespace

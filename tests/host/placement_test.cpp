@@ -257,4 +257,68 @@ TEST(PictureScaler, ReducingKeepsEveryLineAndDot) {
     }
 }
 
+// A picture with no two pixels alike, in either cell width, so that any
+// pixel taken from the wrong place shows.
+class NoiseScanner final : public platform::host::PictureScanner {
+  public:
+    explicit NoiseScanner(Shape shape) : shape_(shape) {}
+    void scan_into(platform::host::Rgb* pixels, int pitch, TextCellWidth cells) const override {
+        const int width = shape_.width_with(cells);
+        for (int y = 0; y < shape_.height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(y) * pitch + x] =
+                    static_cast<uint32_t>((y * width + x + 1) * 2654435761u) & 0xffffff;
+    }
+
+  private:
+    Shape shape_;
+};
+
+// Scanned into the window's own pixels and enlarged there, the picture is
+// the one a scaled copy gives, pixel for pixel, and nothing around it is
+// touched; where it is reduced, the copy's way is taken.
+TEST(PictureScaler, InPlaceGivesTheScaledCopysPicture) {
+    constexpr platform::host::Rgb kAround = 0xff123456;  // no colour a scan makes
+    platform::host::PictureScaler in_place;
+    platform::host::PictureScaler copied;
+    for (const AreaCase& c : kAreas) {
+        for (const Presentation presentation :
+             {Presentation::Fill, Presentation::Integer, Presentation::Stretch}) {
+            for (const Mode mode : kModes) {
+                SCOPED_TRACE(name(c.display, presentation, mode));
+                const Shape shape = Shape::of(mode);
+                const Placement p = place_picture(c.display, shape, presentation);
+                const Rect to = p.destination;
+                if (to.width <= 0 || to.height <= 0) continue;
+                const NoiseScanner scanner(shape);
+                platform::host::PresentRequest frame;
+                frame.shape = shape;
+                frame.scanner = &scanner;
+
+                std::vector<platform::host::Rgb> expected(static_cast<size_t>(to.width) *
+                                                          to.height);
+                copied.draw(frame, p, expected.data(), to.width);
+                // A surface a little wider than the display, as their rows
+                // often are.
+                const int pitch = c.display.width + 3;
+                std::vector<platform::host::Rgb> surface(
+                    static_cast<size_t>(pitch) * c.display.height, kAround);
+                in_place.draw_in_place(frame, p, surface.data() + to.y * pitch + to.x, pitch);
+
+                for (int y = 0; y < c.display.height; ++y) {
+                    for (int x = 0; x < pitch; ++x) {
+                        const bool inside =
+                            x >= to.x && x < to.x + to.width && y >= to.y && y < to.y + to.height;
+                        const platform::host::Rgb want =
+                            inside ? expected[static_cast<size_t>(y - to.y) * to.width + x - to.x]
+                                   : kAround;
+                        ASSERT_EQ(surface[static_cast<size_t>(y) * pitch + x], want)
+                            << "at " << x << ", " << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace testpat::testing {
@@ -15,6 +16,18 @@ inline constexpr std::string_view kNotice =
 inline constexpr std::string_view kNavigate = "Press UP Arrow and DOWN Arrow to navigate the menu.";
 inline constexpr std::string_view kSelect = "Press Enter to make a selection.";
 inline constexpr std::string_view kHelp = "Press F1 for Help.";
+
+// What the menu writes to a redirected standard output: the cursor save,
+// then the header and instruction lines each time it is drawn.
+inline std::string menu_output(int drawings) {
+    std::string one;
+    for (const std::string_view line : {kTitle, kNotice, kNavigate, kSelect, kHelp})
+        one += line;
+    std::string all = "\033[s";
+    for (int i = 0; i < drawings; ++i)
+        all += one;
+    return all;
+}
 
 struct MenuEntry {
     int row;

@@ -31,7 +31,6 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -45,11 +44,13 @@
 #include <thread>
 #include <vector>
 
+#include "report_text.h"
 #include "root_window_grab.h"
 #include "testbed/process.h"
 #include "testbed/scratch_dir.h"
 #include "testbed/window_manager.h"
 #include "testbed/x_server.h"
+#include "xtest_keys.h"
 
 namespace start_exit {
 namespace {
@@ -117,15 +118,6 @@ struct Session {
           stderr_path(scratch / "stderr.txt") {}
 };
 
-// Escape pressed and released as a keyboard would (XTest); returns once the
-// server has taken it.
-void press_escape(Display* display) {
-    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
-    XTestFakeKeyEvent(display, escape, True, CurrentTime);
-    XTestFakeKeyEvent(display, escape, False, CurrentTime);
-    XSync(display, False);
-}
-
 // What the program wrote on standard error, its lines joined, if anything.
 std::string what_it_said(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "r");
@@ -180,7 +172,7 @@ std::string run_once(Session& session, const Program& program, Ending ending, Fi
     const Clock::time_point request = Clock::now();
     switch (ending) {
         case Ending::Escape:
-            press_escape(session.server.connection());
+            press_key(session.server.connection(), XK_Escape);
             break;
         case Ending::Close:
             session.server.request_close(*window);
@@ -205,21 +197,6 @@ std::string run_once(Session& session, const Program& program, Ending ending, Fi
         return std::string(program.status_is_noted_only ? "note: " : "") + "ended with " +
                status.describe() + " after " + key;
     return "";
-}
-
-std::string spread(std::vector<double> values, int decimals) {
-    if (values.empty()) return "–";
-    std::sort(values.begin(), values.end());
-    char text[96];
-    std::snprintf(text, sizeof text, "%.*f / %.*f / %.*f", decimals, values.front(), decimals,
-                  values[values.size() / 2], decimals, values.back());
-    return text;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void print_table(const std::string& title, const std::vector<Program>& programs,
@@ -264,13 +241,6 @@ void print_table(const std::string& title, const std::vector<Program>& programs,
         }
     }
     std::fflush(stdout);
-}
-
-std::string beside_this_tool(const char* argv0, const std::string& name) {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return std::filesystem::path(argv0).parent_path() / name;
-    return self.parent_path() / name;
 }
 
 int usage() {

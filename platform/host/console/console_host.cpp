@@ -81,14 +81,11 @@ bool ConsoleHost::wait(std::optional<TimePoint> deadline, bool for_screen, bool 
         if (signal_fd_ >= 0) descriptors.push_back({signal_fd_, POLLIN, 0});
         if (parts_.keyboards) parts_.keyboards->add_descriptors(descriptors);
 
+        // A deadline already past still looks once at what has come.
         timespec timeout{};
-        if (deadline) {
-            const TimePoint t = now();
-            if (t >= *deadline) return false;
-            timeout = relative(*deadline - t);
-        }
-        const int ready = ppoll(descriptors.data(), descriptors.size(), deadline ? &timeout : nullptr,
-                                nullptr);
+        if (deadline) timeout = relative(*deadline - now());
+        const int ready =
+            ppoll(descriptors.data(), descriptors.size(), deadline ? &timeout : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) {
             lose(std::string("cannot wait for the display: ") + std::strerror(errno));
             return false;
@@ -120,8 +117,11 @@ bool ConsoleHost::wait(std::optional<TimePoint> deadline, bool for_screen, bool 
         }
         read_keys();
         if (for_screen && screen_event) return true;
-        if (for_program && (woken || !pending_.empty() || !lost_.empty())) return false;
+        // A host key (Alt+S) changes the picture the program waits on.
+        if (for_program && (woken || needs_redraw_ || !pending_.empty() || !lost_.empty()))
+            return false;
         if (!lost_.empty() && for_screen) return false;
+        if (deadline && now() >= *deadline) return false;
     }
 }
 
@@ -238,13 +238,21 @@ bool ConsoleHost::draw(const PresentRequest& frame) {
             std::memset(back.pixels + static_cast<size_t>(y) * back.pitch, 0,
                         static_cast<size_t>(back.size.width) * sizeof(Rgb));
     }
+    Rgb* const place_in_buffer = back.pixels + static_cast<size_t>(to.y) * back.pitch + to.x;
+    if (placement.source == Size{to.width, to.height}) {
+        // Pixel for pixel (the VGA's own modes): scanned straight in.
+        scaler_.draw(frame, placement, place_in_buffer, back.pitch);
+        drawn_[back.index] = placement;
+        needs_redraw_ = false;
+        return true;
+    }
     // Scaled in memory of the process's own, then written out once: the
     // scaler reads back what it wrote, which a display buffer's memory is
     // slow to give.
     shadow_.resize(static_cast<size_t>(to.width) * to.height);
     scaler_.draw(frame, placement, shadow_.data(), to.width);
     for (int y = 0; y < to.height; ++y)
-        std::memcpy(back.pixels + static_cast<size_t>(to.y + y) * back.pitch + to.x,
+        std::memcpy(place_in_buffer + static_cast<size_t>(y) * back.pitch,
                     shadow_.data() + static_cast<size_t>(y) * to.width,
                     static_cast<size_t>(to.width) * sizeof(Rgb));
     drawn_[back.index] = placement;

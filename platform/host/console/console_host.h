@@ -54,6 +54,10 @@ class ConsoleHost final : public Host {
                      std::optional<TimePoint> wake_at) override;
     void wake() override;
 
+    // What a key means, as the keyboards deliver it (and tests, from the
+    // host's own thread).
+    void act(const KeyAction& action);
+
     // For tests: flips asked of the screen, and whether the screen paces.
     uint64_t flips() const { return flips_; }
     bool screen_paces() const { return pacer_.screen_paces(); }
@@ -69,7 +73,6 @@ class ConsoleHost final : public Host {
     // the screen's event came.
     bool wait(std::optional<TimePoint> deadline, bool for_screen, bool for_program = false);
     void read_keys();
-    void act(const KeyAction& action);
     void read_signals();
     // Draws `frame` into the back buffer; false when the screen is gone.
     bool draw(const PresentRequest& frame);
@@ -87,8 +90,8 @@ class ConsoleHost final : public Host {
     BlankPacer pacer_;
     KeyState keys_;
     PictureScaler scaler_;
-    std::vector<Rgb> shadow_;  // the picture scaled, before it goes to the buffer
-    std::optional<Placement> drawn_[2];  // of each buffer
+    std::vector<Rgb> shadow_;              // the picture scaled, before it goes to the buffer
+    std::optional<Placement> drawn_[2];    // of each buffer
     std::optional<TimePoint> last_blank_;  // the latest the screen reported and the host went by
     std::optional<TimePoint> last_event_;  // the latest the screen reported
     bool woken_ = false;

@@ -25,7 +25,7 @@ bool console_display_present();
 // Throws ScreenUnavailable, having given back what it took. `hold` is told
 // what to give back after testpat has gone (one line), before anything is
 // changed. Call before any thread exists.
-std::unique_ptr<ConsoleHost> start_console_host(const ConsoleOptions& options,
-                                                const std::function<void(const std::string&)>& hold);
+std::unique_ptr<ConsoleHost> start_console_host(
+    const ConsoleOptions& options, const std::function<void(const std::string&)>& hold);
 
 }  // namespace platform::host::console_host

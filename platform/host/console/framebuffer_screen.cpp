@@ -43,12 +43,11 @@ std::unique_ptr<FramebufferScreen> FramebufferScreen::open() {
         close(fd);
         throw ScreenUnavailable(std::string(kDevice) + ": " + std::strerror(errno));
     }
-    auto* pixels = static_cast<vga::Rgb*>(memory) + var.yoffset * (fix.line_length / 4) +
-                   var.xoffset;
-    std::unique_ptr<FramebufferScreen> screen(
-        new FramebufferScreen(fd, memory, bytes, pixels,
-                              {static_cast<int>(var.xres), static_cast<int>(var.yres)},
-                              static_cast<int>(fix.line_length / 4)));
+    auto* pixels =
+        static_cast<vga::Rgb*>(memory) + var.yoffset * (fix.line_length / 4) + var.xoffset;
+    std::unique_ptr<FramebufferScreen> screen(new FramebufferScreen(
+        fd, memory, bytes, pixels, {static_cast<int>(var.xres), static_cast<int>(var.yres)},
+        static_cast<int>(fix.line_length / 4)));
     for (int y = 0; y < screen->size_.height; ++y)
         std::memset(pixels + static_cast<size_t>(y) * screen->pitch_, 0,
                     static_cast<size_t>(screen->size_.width) * 4);

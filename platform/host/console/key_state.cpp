@@ -1,6 +1,5 @@
 #include "host/console/key_state.h"
 
-
 #include "host/console/evdev_usage.h"
 
 namespace platform::host::console_host {

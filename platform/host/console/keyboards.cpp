@@ -52,8 +52,10 @@ Keyboards::Keyboards(std::string folder) : folder_(std::move(folder)) {
 }
 
 Keyboards::~Keyboards() {
-    for (const Device& device : devices_)
+    for (const Device& device : devices_) {
+        if (lights_ && device.lights_at_open) light(device.fd, *device.lights_at_open);
         close(device.fd);
+    }
     if (watch_ >= 0) close(watch_);
 }
 
@@ -102,7 +104,10 @@ void Keyboards::try_open(const std::string& name) {
         close(fd);
         return;
     }
-    devices_.push_back({fd, slot, name, node.st_rdev});
+    Device device{fd, slot, name, node.st_rdev, false, std::nullopt};
+    if (std::bitset<LED_CNT> lit; read_bits(fd, EVIOCGLED(LED_CNT), lit))
+        device.lights_at_open = Locks{lit[LED_NUML], lit[LED_CAPSL], lit[LED_SCROLLL]};
+    devices_.push_back(device);
     if (lights_) show_locks(*lights_);
 }
 
@@ -211,17 +216,20 @@ void Keyboards::wait_until_released(std::chrono::milliseconds longest) {
     }
 }
 
+void Keyboards::light(int fd, Locks locks) {
+    const input_event lights[] = {
+        {{}, EV_LED, LED_NUML, locks.num},
+        {{}, EV_LED, LED_CAPSL, locks.caps},
+        {{}, EV_LED, LED_SCROLLL, locks.scroll},
+        {{}, EV_SYN, SYN_REPORT, 0},
+    };
+    [[maybe_unused]] const ssize_t written = write(fd, lights, sizeof lights);
+}
+
 void Keyboards::show_locks(Locks locks) {
     lights_ = locks;
-    for (const Device& device : devices_) {
-        const input_event lights[] = {
-            {{}, EV_LED, LED_NUML, locks.num},
-            {{}, EV_LED, LED_CAPSL, locks.caps},
-            {{}, EV_LED, LED_SCROLLL, locks.scroll},
-            {{}, EV_SYN, SYN_REPORT, 0},
-        };
-        [[maybe_unused]] const ssize_t written = write(device.fd, lights, sizeof lights);
-    }
+    for (const Device& device : devices_)
+        light(device.fd, locks);
 }
 
 }  // namespace platform::host::console_host

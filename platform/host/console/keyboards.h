@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ class Keyboards {
     // still down when the terminal's keyboard comes back would repeat into
     // the shell.
     void wait_until_released(std::chrono::milliseconds longest);
-    // The lock lights of every keyboard.
+    // The lock lights of every keyboard; they are given back as each had
+    // them when it is closed.
     void show_locks(Locks locks);
 
     int count() const { return static_cast<int>(devices_.size()); }
@@ -52,7 +54,8 @@ class Keyboards {
         int slot = 0;  // in KeyState
         std::string name;
         dev_t node = 0;
-        bool dropping = false;  // events were lost: skipped until the next report
+        bool dropping = false;                // events were lost: skipped until the next report
+        std::optional<Locks> lights_at_open;  // given back if testpat set others
     };
 
     void watch_folder();
@@ -61,6 +64,7 @@ class Keyboards {
     void drop(size_t index, KeyState& state);
     void read_watch();
     int free_slot() const;
+    static void light(int fd, Locks locks);
 
     std::string folder_;
     int watch_ = -1;  // inotify

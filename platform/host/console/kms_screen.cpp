@@ -166,8 +166,9 @@ bool KmsScreen::make_buffers(Size size) {
         if (buffer && buffer->size() == size) continue;
         buffer.reset();
         buffer = DumbBuffer::create(drm_, size);
-        if (!buffer) return failed("cannot make a buffer of " + std::to_string(size.width) + "x" +
-                                   std::to_string(size.height));
+        if (!buffer)
+            return failed("cannot make a buffer of " + std::to_string(size.width) + "x" +
+                          std::to_string(size.height));
     }
     return true;
 }

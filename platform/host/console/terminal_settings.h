@@ -12,13 +12,13 @@
 namespace platform::host::console_host {
 
 struct TerminalSettings {
-    std::string path;     // /dev/ttyN
-    int display = 0;      // KDGETMODE: KD_TEXT or KD_GRAPHICS
-    int keyboard = 0;     // KDGKBMODE: K_XLATE, K_UNICODE, ...
-    int switching = 0;    // vt_mode.mode: VT_AUTO or VT_PROCESS
+    std::string path;   // /dev/ttyN
+    int display = 0;    // KDGETMODE: KD_TEXT or KD_GRAPHICS
+    int keyboard = 0;   // KDGKBMODE: K_XLATE, K_UNICODE, ...
+    int switching = 0;  // vt_mode.mode: VT_AUTO or VT_PROCESS
     int release_signal = 0;
     int acquire_signal = 0;
-    int locks = 0;        // KDGKBLED: the lock flags, and their defaults << 4
+    int locks = 0;  // KDGKBLED: the lock flags, and their defaults << 4
     bool operator==(const TerminalSettings&) const = default;
 };
 

@@ -5,7 +5,7 @@ namespace platform::host::sdl {
 void PictureTexture::release() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
-    holds_picture_ = false;
+    held_.forget();
 }
 
 bool PictureTexture::fit(SDL_Renderer* renderer, int width, int height) {
@@ -26,17 +26,14 @@ bool PictureTexture::draw(SDL_Renderer* renderer, const PresentRequest& frame,
     const Rect to = placement.destination;
     if (to.width > 0 && to.height > 0) {
         if (!fit(renderer, to.width, to.height)) return false;
-        if (frame.changed || !holds_picture_ || held_shape_ != frame.shape ||
-            held_placement_ != placement) {
+        if (held_.needs_scan(frame, placement)) {
             void* pixels = nullptr;
             int pitch = 0;
             if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-            scaler_.draw(frame, placement, static_cast<Rgb*>(pixels),
-                         pitch / static_cast<int>(sizeof(Rgb)));
+            scaler_.draw_in_place(frame, placement, static_cast<Rgb*>(pixels),
+                                  pitch / static_cast<int>(sizeof(Rgb)));
             SDL_UnlockTexture(texture_);
-            held_shape_ = frame.shape;
-            held_placement_ = placement;
-            holds_picture_ = true;
+            held_.hold(frame, placement);
         }
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);

@@ -1,8 +1,11 @@
-// The last picture drawn, kept in a streaming texture already scaled to its
-// place, so that an expose draws it again without asking the machine; and
-// drawing it into the renderer's back buffer, black around it. The renderer
-// copies the texture pixel for pixel: how the picture is sampled is the
-// scaler's (host/picture_scaler.h), the same on every renderer.
+// Where a renderer shows the picture (one that presents at the display's
+// vertical blank): the last picture drawn, kept in a streaming texture
+// already scaled to its place, so that an expose draws it again without
+// asking the machine; and drawing it into the renderer's back buffer, black
+// around it. The picture is scanned and scaled into the locked texture in
+// place, each pixel written once. The renderer copies the texture pixel for
+// pixel: how the picture is sampled is the scaler's
+// (host/picture_scaler.h), the same on every renderer.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +13,7 @@
 #include "host/host.h"
 #include "host/picture_scaler.h"
 #include "host/placement.h"
+#include "host/sdl/held_picture.h"
 
 namespace platform::host::sdl {
 
@@ -25,9 +29,9 @@ class PictureTexture {
     // texture does not hold it. False, with SDL's error, on failure.
     bool draw(SDL_Renderer* renderer, const PresentRequest& frame, const Placement& placement);
 
-    bool holds_picture() const { return holds_picture_; }
+    bool holds_picture() const { return held_.holds_picture(); }
     // The texture's content was lost (render targets or device reset).
-    void forget_picture() { holds_picture_ = false; }
+    void forget_picture() { held_.forget(); }
     // Before the renderer that made the texture goes.
     void release();
     // Its window was destroyed from outside: SDL is not asked to destroy it.
@@ -40,10 +44,7 @@ class PictureTexture {
     int width_ = 0;
     int height_ = 0;
     PictureScaler scaler_;
-    // What the texture holds: the picture of this shape, laid so.
-    PictureShape held_shape_;
-    Placement held_placement_;
-    bool holds_picture_ = false;
+    HeldPicture held_;
 };
 
 }  // namespace platform::host::sdl

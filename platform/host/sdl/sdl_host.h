@@ -4,7 +4,9 @@
 // (sdl_input.h).
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "host/host.h"
 #include "host/options/host_options.h"
@@ -28,6 +30,13 @@ class SdlHost final : public Host {
     void wait_events(const PresentRequest& frame, EventSink& sink,
                      std::optional<TimePoint> wake_at) override;
     void wake() override;
+
+    // When the display goes too suddenly for the run to unwind, `last_words`
+    // is called before the process ends: it writes what must not be lost,
+    // without waiting and without a word to the display. Empty: nothing is.
+    void before_sudden_end(std::function<void()> last_words) {
+        screen_.before_sudden_end(std::move(last_words));
+    }
 
     // The process ends next: the picture leaves the screen at once, and
     // what SDL would tear down waiting on the display is left to the

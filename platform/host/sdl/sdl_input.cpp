@@ -118,6 +118,7 @@ bool SdlInput::handle_window(const SDL_WindowEvent& window, EventSink& sink) {
             [[fallthrough]];
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+            screen_.window_exposed();
             pacing_.window_shown();
             return false;
         case SDL_WINDOWEVENT_MOVED:
@@ -129,10 +130,13 @@ bool SdlInput::handle_window(const SDL_WindowEvent& window, EventSink& sink) {
         }
         case SDL_WINDOWEVENT_EXPOSED:
             screen_.take_focus_if_unmanaged();
+            screen_.window_exposed();
             pacing_.redraw();
             return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+            // The window's pixels are made anew at their new size.
+            screen_.forget_picture();
             pacing_.redraw();
             return false;
         default:

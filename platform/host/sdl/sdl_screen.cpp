@@ -13,7 +13,8 @@ SdlScreen::SdlScreen(const HostOptions& options, watcher::GiveBackWatcher* watch
       // For OpenGL from the start where the accelerated renderer will be used.
       window_(options, refresh_rate_ > 0),
       presentation_(options.presentation) {
-    if (!create_renderer()) throw DisplayUnavailable("cannot draw on the display: " + sdl_error());
+    if (!open_picture_path())
+        throw DisplayUnavailable("cannot draw on the display: " + sdl_error());
     guard_.emplace(window_.get());
     listen_for_monitor_changes(window_.get());
     if (options.vga_modes) vga_modes_ = vga_modes::make_vga_modes(window_.get(), watcher);
@@ -36,19 +37,47 @@ void SdlScreen::leave_to_process_exit() {
 }
 
 void SdlScreen::abandon_to_process_exit() {
+    surface_.close();
     picture_.abandon();
     renderer_.abandon();
     window_.abandon();
     video_.leave_to_process_exit();
 }
 
-bool SdlScreen::create_renderer() {
-    return renderer_.create(window_.get(), window_.display(), refresh_rate_ > 0);
+bool SdlScreen::open_picture_path() {
+    picture_display_ = window_.display();
+    if (refresh_rate_ > 0 && renderer_.create(window_.get(), true) && !renderer_.is_software()) {
+        surface_.close();
+        return true;
+    }
+    renderer_.destroy();
+    if (surface_.open(window_.get())) return true;
+    // A window system that gives the window no pixels of its own: SDL's
+    // renderer, whichever it can make.
+    return renderer_.create(window_.get(), refresh_rate_ > 0);
+}
+
+void SdlScreen::present() {
+    if (surface_.is_open()) {
+        surface_.present();
+    } else {
+        renderer_.present();
+    }
+}
+
+void SdlScreen::forget_picture() {
+    surface_.forget_picture();
+    picture_.forget_picture();
+}
+
+bool SdlScreen::holds_picture() const {
+    return surface_.is_open() ? surface_.holds_picture() : picture_.holds_picture();
 }
 
 bool SdlScreen::reset_renderer() {
     picture_.release();
-    const bool created = create_renderer();
+    surface_.close();
+    const bool created = open_picture_path();
     if (guard_) guard_->watch(window_.get());
     window_.renderer_made();
     return created;
@@ -66,6 +95,10 @@ bool SdlScreen::draw(const PresentRequest& frame) {
         vga_modes_->show(window_.full_screen() ? std::optional(frame.shape.mode) : std::nullopt) &&
         !window_moved())
         return false;
+    if (surface_.is_open()) {
+        const std::optional<Size> output = surface_.size();
+        return output && surface_.draw(frame, place(*output, frame.shape));
+    }
     Size output;
     if (SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height) != 0)
         return false;
@@ -98,7 +131,7 @@ bool SdlScreen::window_moved() {
     const int display = window_.display();
     refresh_rate_ = refresh_rate_of(display);
     if (vga_modes_) refresh_rate_ = vga_modes_->refresh_hz().value_or(refresh_rate_);
-    if (display == renderer_.display()) return true;
+    if (display == picture_display_) return true;
     return reset_renderer();
 }
 

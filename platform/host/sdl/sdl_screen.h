@@ -1,13 +1,18 @@
 // The SDL side of showing the picture: the video subsystem, one window on
-// one of the displays, the renderer that draws into it, and the last
-// picture, kept so that an expose or a resize draws it again without asking
-// the machine. Each is a file of its own; this ties them together.
+// one of the displays, and the one buffer the picture is kept in, so that
+// an expose or a resize draws it again without asking the machine. A
+// display that can pace presents gets a renderer with vsync and the picture
+// in its streaming texture; any other, the window's own pixels (no
+// renderer: nothing there could wait for a blank, and nothing need copy the
+// picture again). Each is a file of its own; this ties them together.
 #pragma once
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "host/host.h"
 #include "host/options/host_options.h"
@@ -18,6 +23,7 @@
 #include "host/sdl/picture_texture.h"
 #include "host/sdl/video_subsystem.h"
 #include "host/sdl/window_renderer.h"
+#include "host/sdl/window_surface.h"
 #include "host/sdl/x11/x11_window_guard.h"
 #include "host/vga_modes/vga_modes.h"
 
@@ -35,14 +41,19 @@ class SdlScreen {
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
 
-    // Puts `frame` in the back buffer: scanned afresh when it changed or the
-    // texture does not hold it. False, with SDL's error, on failure.
+    // Puts `frame` in the buffer shown next: scanned afresh when it changed
+    // or the buffer does not hold it. False, with SDL's error, on failure.
     bool draw(const PresentRequest& frame);
-    void present() { renderer_.present(); }
-    // The texture's content was lost (render targets or device reset).
-    void forget_picture() { picture_.forget_picture(); }
-    bool holds_picture() const { return picture_.holds_picture(); }
-    // The renderer was lost: make a new one. False when that fails.
+    void present();
+    // The buffer's content was lost (render targets or device reset, a new
+    // window size).
+    void forget_picture();
+    bool holds_picture() const;
+    // The window was exposed or shown again: the next present puts all of
+    // it up, not only the picture.
+    void window_exposed() { surface_.show_whole(); }
+    // The renderer or the window's pixels were lost: the way to the screen
+    // is made anew. False when that fails.
     bool reset_renderer();
 
     // Whether presents can wait for the display's vertical blank: the
@@ -63,6 +74,12 @@ class SdlScreen {
     // The window was mapped or exposed: full screen where no window manager
     // runs, it takes the keyboard focus itself (x11_focus.h).
     void take_focus_if_unmanaged();
+
+    // Called when the display goes too suddenly for the run to unwind (see
+    // X11WindowGuard), before the process ends; empty: nothing is.
+    void before_sudden_end(std::function<void()> last_words) {
+        if (guard_) guard_->before_connection_lost_exit(std::move(last_words));
+    }
 
     // Whether `event` says the window was destroyed from outside.
     bool destroyed_by(const SDL_Event& event) { return guard_ && guard_->destroyed_by(event); }
@@ -85,7 +102,8 @@ class SdlScreen {
     bool move_to_next_display();
 
   private:
-    bool create_renderer();
+    // The renderer where the display paces, else the window's pixels.
+    bool open_picture_path();
     void abandon_to_process_exit();
     // The window was fitted to a display as SDL knows it.
     void window_refitted();
@@ -99,6 +117,10 @@ class SdlScreen {
     DisplayWindow window_;
     WindowRenderer renderer_;
     PictureTexture picture_;
+    WindowSurface surface_;  // open where no renderer is
+    // The display the way to the screen was made for: a renderer's presents
+    // wait for that one's blanks.
+    int picture_display_ = 0;
     Presentation presentation_;
     std::unique_ptr<vga_modes::VgaModes> vga_modes_;  // when asked for
 };

@@ -2,7 +2,7 @@
 
 namespace platform::host::sdl {
 
-bool WindowRenderer::create(SDL_Window* window, int display, bool accelerated) {
+bool WindowRenderer::create(SDL_Window* window, bool accelerated) {
     destroy();
     if (!accelerated) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -12,9 +12,10 @@ bool WindowRenderer::create(SDL_Window* window, int display, bool accelerated) {
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return false;
-    display_ = display;
     SDL_RendererInfo info{};
-    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
     vsync_on_ = vsync_;
     return true;
 }
@@ -24,6 +25,7 @@ void WindowRenderer::destroy() {
     renderer_ = nullptr;
     vsync_ = false;
     vsync_on_ = false;
+    software_ = false;
 }
 
 void WindowRenderer::set_vsync(bool on) {

@@ -40,7 +40,7 @@ class GiveBackWatcher {
     // where it still can.
     enum class Session { Own, Testpats };
     static std::unique_ptr<GiveBackWatcher> start(GiveBack give_back,
-                                                 Session session = Session::Own);
+                                                  Session session = Session::Own);
 
     // Closes testpat's end: the watcher gives back what it holds and ends.
     ~GiveBackWatcher();

@@ -1,7 +1,10 @@
 // Full screen on X without a window manager, at several screen sizes: the
 // window covers the whole screen, the pointer is hidden, every mode fills
 // the largest 4:3 area with black around it, and no pixel is ever a blend
-// of two colours where the picture is enlarged.
+// of two colours where the picture is enlarged; and no buffer of the
+// screen's size is the process's own.
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -86,6 +89,44 @@ INSTANTIATE_TEST_SUITE_P(Screens, FullScreenOfEachSize,
                              return std::to_string(size.param.width) + "x" +
                                     std::to_string(size.param.height);
                          });
+
+// The part of a process's memory only it has written (the X server's
+// shared image of the window is not), in MiB.
+double private_dirty_mib(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    for (std::string field; rollup >> field;) {
+        double kib = 0;
+        if (field == "Private_Dirty:" && rollup >> kib) return kib / 1024;
+    }
+    return -1;
+}
+
+// The picture lives in the window's own pixels, which the X server shares:
+// a screen of 3840x2160 costs the process no buffer of that size (31.6 MiB
+// each) beside the 640x480 one's. The same build on both screens in one
+// run, so that what the build adds (sanitizers) falls on both alike.
+class PictureMemory : public OnXvfb {};
+
+TEST_F(PictureMemory, NoBufferOfTheScreensSizeIsTheProcesssOwn) {
+    const std::string large_files = scratch("large");
+    std::filesystem::create_directories(large_files);
+    XServer large(tools, 3840, 2160, large_files);
+    double at_the_menu[2] = {0, 0};
+    XServer* servers[2] = {x.get(), &large};
+    for (int i = 0; i < 2; ++i) {
+        XServer& server = *servers[i];
+        SCOPED_TRACE(std::to_string(server.screen().width) + " pixels wide");
+        TestpatRun testpat(server, scratch("stderr.txt"));
+        ASSERT_EQ(testpat.await_menu(0, server.screen(), 30s), "") << testpat.stderr_text();
+        at_the_menu[i] = private_dirty_mib(testpat.process().pid());
+        ASSERT_GT(at_the_menu[i], 0);
+        server.type({"Escape"});
+        const auto status = testpat.process().wait_for(5s);
+        ASSERT_TRUE(status && status->exited() && status->code() == 0);
+    }
+    EXPECT_LT(at_the_menu[1] - at_the_menu[0], 8.0)
+        << at_the_menu[0] << " MiB at 640x480, " << at_the_menu[1] << " MiB at 3840x2160";
+}
 
 }  // namespace
 }  // namespace testpat::e2e

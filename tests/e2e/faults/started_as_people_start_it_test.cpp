@@ -19,18 +19,7 @@ namespace {
 
 using StartedAs = TestpatOnXvfb;
 
-// What the menu writes to standard output: the cursor save, then the
-// header and instruction lines every time it is drawn.
-std::string menu_output(int drawings) {
-    using namespace testpat::testing;
-    std::string one;
-    for (const std::string_view line : {kTitle, kNotice, kNavigate, kSelect, kHelp})
-        one += line;
-    std::string all = "\033[s";
-    for (int i = 0; i < drawings; ++i)
-        all += one;
-    return all;
-}
+using testpat::testing::menu_output;
 
 // A desktop launcher (or systemd) gives the program a socket: that is the
 // console, so the header and instruction lines are on the screen, and not

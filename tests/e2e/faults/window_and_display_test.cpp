@@ -1,10 +1,12 @@
 // The window closed on every screen and taken away by another client, the
 // connection to the X server dropped, the X server gone under the program,
-// and no display at all, for both deliverables.
+// redirected output that outlives the X server, and no display at all, for
+// both deliverables.
 #include <stdlib.h>
 
 #include <filesystem>
 
+#include "support/menu_page.h"
 #include "testbed/x_server.h"
 #include "testbed_names.h"
 #include "testpat_on_xvfb.h"
@@ -114,6 +116,32 @@ TEST_P(WindowAndDisplay, AKilledXServerEndsTheRunInOneLine) {
             << left.wall.count() / 1e6 << " ms; starting took " << starting.cpu.count() / 1e6
             << " ms";
     }
+}
+
+// Redirected output goes out in 512-byte blocks. What was still waiting for
+// its block when the X server died is written all the same: the menu drawn
+// four times leaves 343 bytes after the first block.
+TEST_P(WindowAndDisplay, AKilledXServerLosesNoRedirectedOutput) {
+    const std::string files = scratch("lone x server");
+    std::filesystem::create_directories(files);
+    XServer server(tools, kScreenWidth, kScreenHeight, files, {}, Connection::Without);
+    const std::string out_path = scratch("stdout.txt");
+    Process testpat({{GetParam()}, server.environment(), out_path, scratch("stderr.txt")});
+    ASSERT_EQ(await_on(server, menu(0, false)), "") << stderr_text();
+    constexpr int kDrawings = 4;
+    for (int visit = 1; visit < kDrawings; ++visit) {
+        server.type({"F1"});
+        ASSERT_EQ(await_on(server, help_page()), "");
+        server.type({"space"});
+        ASSERT_EQ(await_on(server, menu(0, false)), "");
+    }
+    const std::string expected = testpat::testing::menu_output(kDrawings);
+    ASSERT_GT(expected.size() % 512, 0u);  // some of it still waits for its block
+
+    server.kill();
+    EXPECT_TRUE(ends_as(testpat, Ending::failure(), "the X server died"));
+    EXPECT_EQ(stderr_text().rfind("testpat: the display was lost", 0), 0u) << stderr_text();
+    EXPECT_EQ(read_file(out_path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, WindowAndDisplay, ::testing::ValuesIn(deliverables()),

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace platform::host::sdl {
 
@@ -18,6 +19,7 @@ struct Guarded {
     bool destroyed = false;
     XErrorHandler previous_error = nullptr;
     XIOErrorHandler previous_io_error = nullptr;
+    std::function<void()> last_words;
 };
 Guarded guarded;
 
@@ -29,7 +31,11 @@ int on_x_error(Display* display, XErrorEvent* error) {
     return guarded.previous_error != nullptr ? guarded.previous_error(display, error) : 0;
 }
 
+// Xlib ends the process if this returns, and nothing may unwind through
+// it: what the program still holds for its standard output is written
+// here, with no wait and no word to the display.
 [[noreturn]] int on_x_connection_lost(Display* display) {
+    if (guarded.last_words) guarded.last_words();
     std::fflush(nullptr);
     std::fprintf(stderr, "testpat: the display was lost: the connection to X server %s broke\n",
                  DisplayString(display));
@@ -75,6 +81,10 @@ void X11WindowGuard::watch(SDL_Window* window) {
     if (active_) guarded.window = x11_window(window);
 }
 
+void X11WindowGuard::before_connection_lost_exit(std::function<void()> last_words) {
+    if (active_) guarded.last_words = std::move(last_words);
+}
+
 X11WindowGuard::~X11WindowGuard() {
     // Errors about a destroyed window may still come back from requests SDL
     // made: then the handlers stay for the rest of the process.
@@ -104,6 +114,7 @@ bool X11WindowGuard::window_destroyed() const {
 X11WindowGuard::X11WindowGuard(SDL_Window*) {}
 X11WindowGuard::~X11WindowGuard() = default;
 void X11WindowGuard::watch(SDL_Window*) {}
+void X11WindowGuard::before_connection_lost_exit(std::function<void()>) {}
 bool X11WindowGuard::destroyed_by(const SDL_Event&) {
     return false;
 }

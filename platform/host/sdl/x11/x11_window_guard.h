@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 namespace platform::host::sdl {
 
 class X11WindowGuard {
@@ -22,6 +24,10 @@ class X11WindowGuard {
 
     // SDL made a new native window for `window` (a new renderer may).
     void watch(SDL_Window* window);
+    // A broken connection ends the process from inside Xlib, which must not
+    // be returned to: `last_words` is called first. It must not wait, nor
+    // touch the display. Empty: nothing is called.
+    void before_connection_lost_exit(std::function<void()> last_words);
 
     // Whether `event` says the window was destroyed from outside.
     bool destroyed_by(const SDL_Event& event);
