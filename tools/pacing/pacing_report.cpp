@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "testbed/eventually.h"
+#include "testbed/figures.h"
 #include "testbed/process.h"
 #include "testbed/scratch_dir.h"
 #include "testbed/x_server.h"
@@ -53,6 +54,7 @@ using namespace std::chrono_literals;
 using testpat::testbed::Clock;
 using testpat::testbed::Process;
 using testpat::testbed::ScratchDir;
+using testpat::testbed::spread;
 using testpat::testbed::XServer;
 using testpat::testbed::XTools;
 
@@ -220,15 +222,6 @@ std::optional<Figures> measure(const Scenario& scenario, const std::string& bina
     }
     f.values["exit"] = status.exited() ? status.code() : 128 + status.signal();
     return f;
-}
-
-std::string spread(std::vector<double> values, int decimals) {
-    if (values.empty()) return "-";
-    std::sort(values.begin(), values.end());
-    char text[96];
-    std::snprintf(text, sizeof text, "%.*f / %.*f / %.*f", decimals, values.front(), decimals,
-                  values[values.size() / 2], decimals, values.back());
-    return text;
 }
 
 }  // namespace

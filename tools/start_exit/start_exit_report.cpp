@@ -44,8 +44,8 @@
 #include <thread>
 #include <vector>
 
-#include "report_text.h"
 #include "root_window_grab.h"
+#include "testbed/figures.h"
 #include "testbed/process.h"
 #include "testbed/scratch_dir.h"
 #include "testbed/window_manager.h"
@@ -56,10 +56,13 @@ namespace start_exit {
 namespace {
 
 using namespace std::chrono_literals;
+using testpat::testbed::beside_this_tool;
 using testpat::testbed::environment_with;
 using testpat::testbed::ExitStatus;
+using testpat::testbed::median;
 using testpat::testbed::Process;
 using testpat::testbed::ScratchDir;
+using testpat::testbed::spread;
 using testpat::testbed::WindowManager;
 using testpat::testbed::XServer;
 using testpat::testbed::XTools;

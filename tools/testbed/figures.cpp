@@ -1,10 +1,10 @@
-#include "report_text.h"
+#include "testbed/figures.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
-namespace start_exit {
+namespace testpat::testbed {
 
 std::string spread(std::vector<double> values, int decimals) {
     if (values.empty()) return "–";
@@ -28,4 +28,4 @@ std::string beside_this_tool(const char* argv0, const std::string& name) {
     return self.parent_path() / name;
 }
 
-}  // namespace start_exit
+}  // namespace testpat::testbed

@@ -1,11 +1,11 @@
-// What the reports share in printing their figures and finding their
+// What the report tools share in printing their figures and finding their
 // companions.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace start_exit {
+namespace testpat::testbed {
 
 // "min / median / max" of `values`, with `decimals` places; "–" for none.
 std::string spread(std::vector<double> values, int decimals);
@@ -13,4 +13,4 @@ double median(std::vector<double> values);
 // The program `name` in the folder this tool runs from.
 std::string beside_this_tool(const char* argv0, const std::string& name);
 
-}  // namespace start_exit
+}  // namespace testpat::testbed
