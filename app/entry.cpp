@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "host/console/kms_screen.h"
 #include "host/console/terminal_settings.h"
 #include "host/options/command_line.h"
+#include "host/start_screens.h"
 #include "host/watcher/give_back_watcher.h"
 #if TESTPAT_HAS_SDL
 #include "host/sdl/sdl_host.h"
@@ -52,16 +55,38 @@ std::string_view program_name(int argc, char* argv[]) {
 // Usage errors, as the shells' own tools give them.
 constexpr int kUsageError = 2;
 
+// The help or the version on standard output: a failure, said in one line,
+// when it cannot be written there (closed at start, a full disk, no reader).
+int print(std::string_view name, const std::string& text, bool output_closed) {
+    std::string failure;
+    if (output_closed) {
+        failure = "it is closed";
+    } else {
+        errno = 0;
+        const bool written = std::fputs(text.c_str(), stdout) >= 0;
+        // Closed here, so that what is still buffered is written, or fails, now.
+        if (std::fclose(stdout) != 0 || !written)
+            failure = errno != 0 ? std::strerror(errno) : "the write failed";
+    }
+    if (failure.empty()) return 0;
+    std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n",
+                 static_cast<int>(name.size()), name.data(), failure.c_str());
+    return 1;
+}
+
 #if TESTPAT_HAS_SDL
 namespace sdl = platform::host::sdl;
 #endif
 namespace console_host = platform::host::console_host;
 using platform::host::watcher::GiveBackWatcher;
 
-// SDL where a window system is there (or the user names one of SDL's video
-// drivers); our own on a bare console with a display to drive.
-bool on_the_console() {
+// The one the user names with --video-driver; otherwise SDL where a window
+// system is there (or the user names one of SDL's video drivers), our own
+// on a bare console with a display to drive.
+bool on_the_console(const platform::host::HostOptions& options) {
+    if (options.video_driver == "console") return true;
 #if TESTPAT_HAS_SDL
+    if (!options.video_driver.empty()) return false;
     if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
         std::getenv("SDL_VIDEODRIVER") != nullptr)
         return false;
@@ -105,7 +130,7 @@ OpenHost open_sdl_host(const platform::host::HostOptions& options, GiveBackWatch
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    platform::runtime::open_closed_standard_descriptors();
+    const bool output_closed = platform::runtime::open_closed_standard_descriptors()[STDOUT_FILENO];
     const std::string_view name = program_name(argc, argv);
     const platform::host::CommandLine command_line = platform::host::parse_command_line(
         std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
@@ -113,11 +138,9 @@ int main(int argc, char* argv[]) {
         case platform::host::CommandLine::Action::Run:
             break;
         case platform::host::CommandLine::Action::ShowHelp:
-            std::fputs(platform::host::help_text(name).c_str(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return print(name, platform::host::help_text(name), output_closed);
         case platform::host::CommandLine::Action::ShowVersion:
-            std::fputs(platform::host::version_text(name).c_str(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return print(name, platform::host::version_text(name), output_closed);
         case platform::host::CommandLine::Action::Refuse:
             std::fprintf(stderr, "%.*s: %s\n%s\n", static_cast<int>(name.size()), name.data(),
                          command_line.error.c_str(), platform::host::usage_line(name).c_str());
@@ -126,7 +149,14 @@ int main(int argc, char* argv[]) {
 
     // A closed pipe on standard output loses the output, not the program.
     std::signal(SIGPIPE, SIG_IGN);
-    const bool console = on_the_console();
+#if !TESTPAT_HAS_SDL
+    if (!command_line.options.video_driver.empty() &&
+        command_line.options.video_driver != "console") {
+        say("cannot open a display: this build shows the picture on the bare console only");
+        return 1;
+    }
+#endif
+    const bool console = on_the_console(command_line.options);
     // A fork of this process, so made before any thread exists: it gives
     // the console's terminal back, or the desktop's mode.
     std::unique_ptr<GiveBackWatcher> desktop_watcher;
@@ -175,6 +205,11 @@ int main(int argc, char* argv[]) {
         // Every end flushes what the program wrote, one that cannot unwind too.
         host.before_sudden_end([&machine] { machine.flush_standard_output_at_once(); });
         signals.start(machine, shown_on);
+        // The screen asked for: its menu keys wait in the keyboard buffer,
+        // as if typed before the menu came up.
+        if (const auto keys = platform::host::start_screen_keys(command_line.options.start_screen))
+            for (const platform::console::BiosKey key : *keys)
+                machine.keyboard().type(key);
         // The command line is the host's: the program is given its name only.
         result = platform::runtime::run_program(
             machine, &dos_main, std::vector<std::string>(argv, argv + std::min(argc, 1)));

@@ -60,12 +60,16 @@ class MemoryScreen final : public Screen {
 // A picture with a grid of lines 40 pixels apart, as the crosshatch is.
 class Grid final : public PictureScanner {
   public:
-    void scan_into(Rgb* pixels, int pitch, platform::vga::TextCellWidth cells) const override {
+    void scan_into(Rgb* pixels, int pitch, platform::vga::TextCellWidth cells,
+                   platform::vga::PixelFormat format) const override {
         const int across = shape.width_with(cells);
+        const bool canvas = format == platform::vga::PixelFormat::CanvasRgba;
+        const Rgb line = canvas ? 0xff00aa00 : 0x00aa00;
+        const Rgb ground = canvas ? 0xff000000 : 0x000000;
         for (int y = 0; y < shape.height; ++y)
             for (int x = 0; x < across; ++x)
                 pixels[static_cast<size_t>(y) * pitch + x] =
-                    (x % 40 == 0 || y % 40 == 0) ? 0x00aa00 : 0x000000;
+                    (x % 40 == 0 || y % 40 == 0) ? line : ground;
     }
     PictureShape shape;
 };

@@ -27,6 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.invalid/testpat")
 # The package carries the binaries without symbols or debugging data.
 set(CPACK_STRIP_FILES TRUE)
+# GNOME draws no decorations for its Wayland clients: libdecor's plugin does.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo")
 # The libraries the binaries link against, as Debian names them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1, libstdc++6 (>= 12), libsdl2-2.0-0 (>= 2.0.20), libx11-6, libxrandr2, libwayland-client0, libdrm2")
 include(CPack)

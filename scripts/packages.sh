@@ -2,9 +2,10 @@
 # ones (as root) or says which apt-get line to run (otherwise). Sourced by
 # the run and test scripts.
 
-# To build and run testpat.
+# To build and run testpat (libdecor's plugin draws the window's
+# decorations on GNOME, which draws none for its clients).
 TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxrandr-dev libwayland-dev libpng-dev
-    libdrm-dev console-setup-linux hershey-fonts-data)
+    libdrm-dev console-setup-linux hershey-fonts-data libdecor-0-plugin-1-cairo)
 # To build the page (scripts/web): Debian's emscripten, and node to run it.
 TESTPAT_WEB_PACKAGES=(cmake make console-setup-linux hershey-fonts-data emscripten)
 # To build the boot image (scripts/image): grub for BIOS and UEFI and what
@@ -18,8 +19,10 @@ TESTPAT_IMAGE_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" grub-pc-bin grub-efi-amd6
 TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool imagemagick x11-utils qemu-user man-db
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils lintian librsvg2-bin
-    appstream desktop-file-utils emscripten chromium openbox strace libxtst-dev libxdamage-dev sway
-    grim weston libxkbcommon-dev stress-ng "${TESTPAT_IMAGE_PACKAGES[@]}" qemu-system-x86 ovmf)
+    appstream desktop-file-utils emscripten chromium firefox-esr openbox strace libxtst-dev
+    libxdamage-dev sway grim weston libxkbcommon-dev "${TESTPAT_IMAGE_PACKAGES[@]}" qemu-system-x86 ovmf
+    x11-xkb-utils xkb-data kwin-wayland libkf5screen-bin qtwayland5 gnome-shell mutter dbus
+    libglib2.0-dev stress-ng util-linux)
 
 testpat_ensure_packages() {
     local missing=()

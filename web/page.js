@@ -2,14 +2,14 @@
 // full screen, and a fresh start after the program ends.
 //
 // The module (testpat.js) calls into `page` (platform/host/web/page.cpp);
-// the page calls the module's testpat_key_down for every key press.
+// the page calls the module's testpat_key_down for every key press, and
+// the controls (controls.js) reach it through window.testpatPage.
 'use strict';
 
 (() => {
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const note = document.getElementById('note');
-  const windowNote = note.textContent;
   const context = canvas.getContext('2d', { alpha: false });
 
   // What key_meaning says a key is (host/key_meaning.h).
@@ -19,8 +19,14 @@
   // integer or stretch, as the host does on a display, or 1 for one pixel to
   // a pixel.
   const presentations = { fill: 0, integer: 1, stretch: 2, 1: 3 };
+  // Full screen takes the keys browsers keep for themselves (Keyboard
+  // Lock) only where testpat needs them: Esc, and PgUp/PgDn for Ctrl+PgUp
+  // and Ctrl+PgDn. Alt+Tab, Ctrl+W, F11 and the rest stay the system's.
+  const lockedKeys = ['Escape', 'PageUp', 'PageDown'];
 
   const params = new URLSearchParams(location.search);
+  // A touch screen without a mouse: the page speaks of taps, not keys.
+  const touchOnly = matchMedia('(pointer: coarse)').matches && !matchMedia('(pointer: fine)').matches;
 
   let module = null;   // the running instance
   let host = 0;        // its web host, while the program runs
@@ -30,6 +36,14 @@
   let lastPlace = '';
   let wakeUp = null;
   let fullScreenAsked = false;
+  let keyTyped = false;       // a key of this visit has come
+  let escape = null;          // Esc while it is down: { first, held }
+  let picture = null;         // the module's picture as ImageData
+  // The screen the address names, for the first start only: a fresh
+  // start after the end is at the menu.
+  let startScreen = decodeURIComponent(location.hash.slice(1));
+  let runStartScreen = '';
+  let startProblem = '';
 
   // For the curious and the tests: what the host has done so far.
   const stats = {};
@@ -42,6 +56,7 @@
       drawnOn: '',        // the canvas size the last picture was drawn on
       keys: [],           // [pass, BIOS word, idle] of the latest keys taken
       waiting: false,     // whether the program waits for a key
+      hiddenWaits: 0,     // times the host slept until the tab was shown
     });
   }
   resetStats();
@@ -98,9 +113,42 @@
     wake();
   });
 
+  // The line below the picture: what to do here, as fits the device.
+  function kbd(text) {
+    const element = document.createElement('kbd');
+    element.textContent = text;
+    return element;
+  }
+  function integerLink() {
+    const link = document.createElement('a');
+    const query = new URLSearchParams(location.search);
+    query.set('scale', 'integer');
+    link.href = `?${query}${location.hash}`;
+    link.textContent = '?scale=integer';
+    return link;
+  }
+  function explain() {
+    const parts = touchOnly ? [
+      'Tap a menu entry to pick it, again to run it; tap the picture for the keys and ',
+      kbd('Full screen'), ' (again to leave it). Even pixels for a focus check: ',
+      integerLink(), '.',
+    ] : [
+      'A key, ', kbd('Alt+Enter'), ' or ', kbd('Full screen'), ' goes full screen; ', kbd('Alt+Enter'),
+      ' or holding ', kbd('Esc'), ' leaves it. ', kbd('Alt+S'), ' changes how the picture fills ' +
+      'the screen; ', integerLink(), ' gives even pixels for a focus check. ',
+      kbd('Alt+PgUp'), '/', kbd('Alt+PgDn'), ' do what ', kbd('Ctrl+PgUp'), '/', kbd('Ctrl+PgDn'),
+      ' do where the browser keeps those. Click or touch for the keys.',
+    ];
+    note.replaceChildren(...parts, startProblem);
+  }
+  function say(text) {
+    note.replaceChildren(text);
+  }
+
   const page = {
     canvas,
     presentation: presentations[params.get('scale')] ?? presentations.fill,
+    get startScreen() { return runStartScreen; },
 
     attach(pointer) {
       host = pointer;
@@ -108,24 +156,41 @@
     detach() {
       host = 0;
     },
+    unknownStartScreen(names) {
+      startProblem = ` (No screen is called \u201c${runStartScreen}\u201d; there are ${names}.)`;
+      console.warn(`testpat: no screen is called "${runStartScreen}"; there are ${names}`);
+      explain();
+    },
     takeRedraw() {
       const wanted = redraw;
       redraw = false;
       return wanted;
     },
 
-    // The picture comes scaled to its place: the canvas takes it pixel for
-    // pixel.
-    draw(rgba, x, y, width, height) {
+    // The picture comes scaled to its place, in the module's memory at
+    // `address`: the canvas takes the parts that changed (x, y, width and
+    // height, four by four in `regions`) pixel for pixel.
+    draw(heap, address, x, y, width, height, regions) {
       const place = [x, y, width, height].join();
       if (place !== lastPlace) {
         context.fillStyle = '#000';
         context.fillRect(0, 0, canvas.width, canvas.height);
         lastPlace = place;
       }
-      if (width > 0 && height > 0) {
-        const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-        context.putImageData(new ImageData(pixels, width, height), x, y);
+      if (width > 0 && height > 0 && regions.length > 0) {
+        // One view of the picture for as long as it stays where it is.
+        if (!picture || picture.data.buffer !== heap.buffer || picture.address !== address ||
+            picture.width !== width || picture.height !== height) {
+          picture = new ImageData(new Uint8ClampedArray(heap.buffer, address, width * height * 4),
+            width, height);
+          picture.address = address;
+        }
+        for (let i = 0; i + 3 < regions.length; i += 4) {
+          if (regions[i + 2] > 0 && regions[i + 3] > 0) {
+            context.putImageData(picture, x, y, regions[i], regions[i + 1], regions[i + 2],
+              regions[i + 3]);
+          }
+        }
       }
       stats.pictures++;
       stats.drawnOn = `${canvas.width}x${canvas.height}`;
@@ -163,6 +228,20 @@
         document.addEventListener('visibilitychange', hidden);
       });
     },
+    waitShown() {
+      return new Promise((resolve) => {
+        if (!document.hidden) {
+          resolve();
+          return;
+        }
+        stats.hiddenWaits++;
+        const finish = () => {
+          if (wakeUp === finish) wakeUp = null;
+          resolve();
+        };
+        wakeUp = finish;
+      });
+    },
     waitInput(ms) {
       return new Promise((resolve) => {
         const timer = ms >= 0 ? setTimeout(() => finish(), ms) : 0;
@@ -175,11 +254,14 @@
       });
     },
 
+    // The program is over: the page gives back full screen and the keys it
+    // took, and offers a fresh start.
     ended(status, message) {
       ended = true;
+      escape = null;
+      leaveFullScreen();
       const how = message || (status === 0 ? 'testpat has ended.' : `testpat ended with status ${status}.`);
-      note.textContent = `${how} Press any key to start it again.`;
-      note.classList.remove('window-only');
+      say(`${how} Press any key but Esc, or tap, to start it again.`);
     },
     wantsStartAgain() {
       return startAgainWanted;
@@ -196,43 +278,56 @@
     codeBuffer = 0;
     redraw = true;
     lastPlace = '';
+    picture = null;
     resetStats();
-    note.textContent = windowNote;
-    note.classList.add('window-only');
+    explain();
+    // Served from a file, the module cannot be fetched: say what to do.
+    if (location.protocol === 'file:') {
+      say('This page runs only when served: in its folder run ' +
+        '\u201cpython3 -m http.server --bind 127.0.0.1 8000\u201d and open http://127.0.0.1:8000/.');
+      return;
+    }
     module = {
       page,
       print: (line) => console.log(line),
       printErr: (line) => console.error(line),
     };
+    runStartScreen = startScreen;
+    startScreen = '';
     createTestpat(module).catch((error) => {
-      note.textContent = `testpat could not start: ${error}`;
+      say(`testpat could not start: ${error}`);
       console.error(error);
     });
   }
 
-  // Full screen, and with it the whole keyboard where the browser lets a
-  // page have it (Keyboard Lock): Esc and Ctrl+PgUp/PgDn then reach testpat.
+  // Full screen, and with it the keys testpat needs where the browser lets
+  // a page have them (Keyboard Lock).
   function askForFullScreen() {
     fullScreenAsked = true;
     if (!document.fullscreenElement && stage.requestFullscreen) {
       stage.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
     }
   }
+  function leaveFullScreen() {
+    navigator.keyboard?.unlock?.();
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  }
   function toggleFullScreen() {
     fullScreenAsked = true;
     if (document.fullscreenElement) {
-      document.exitFullscreen().catch(() => {});
+      leaveFullScreen();
     } else {
       askForFullScreen();
     }
   }
   document.addEventListener('fullscreenchange', () => {
     const keyboard = navigator.keyboard;
-    if (!keyboard || !keyboard.lock) return;
     if (document.fullscreenElement) {
-      keyboard.lock().catch(() => {});
+      keyboard?.lock?.(lockedKeys).catch(() => {});
     } else {
-      keyboard.unlock();
+      keyboard?.unlock?.();
+      // Chrome leaves full screen on a held Esc: that Esc is the browser's.
+      if (escape) escape.held = true;
     }
   });
 
@@ -247,10 +342,12 @@
   // The host's key handler, called directly: it returns at once, also while
   // the program sleeps (ccall would wait for the sleep to end).
   let codeBuffer = 0;
-  function keyDown(event) {
+  function keyDown(code, shifts, repeat) {
     if (!codeBuffer) codeBuffer = module._malloc(32);
-    module.stringToUTF8(event.code, codeBuffer, 32);
-    return module._testpat_key_down(host, codeBuffer, shiftBits(event), event.repeat ? 1 : 0);
+    module.stringToUTF8(code, codeBuffer, 32);
+    const kind = module._testpat_key_down(host, codeBuffer, shifts, repeat ? 1 : 0);
+    if (kind !== Kind.Nothing) wake();
+    return kind;
   }
 
   function askToStartAgain() {
@@ -258,33 +355,94 @@
     wake();
   }
 
+  // Esc is taken when it is let go, and only if it was not held: holding
+  // it is how a person leaves full screen (Chrome says so), and a person
+  // pressing it once means one Esc, however long the keyboard repeats it.
+  // The first key of a visit asks for full screen; an Esc then is nothing
+  // more.
+  function escapeDown(event) {
+    event.preventDefault();
+    if (event.repeat || escape) {
+      if (escape) escape.held = true;
+      return;
+    }
+    escape = { first: !keyTyped, held: false };
+    keyTyped = true;
+    if (!fullScreenAsked) askForFullScreen();
+  }
+  function escapeUp(event) {
+    const pressed = escape;
+    escape = null;
+    if (!pressed || pressed.held || pressed.first || !host || ended) return;
+    event.preventDefault();
+    keyDown('Escape', shiftBits(event), false);
+  }
+
   window.addEventListener('keydown', (event) => {
     if (event.metaKey) return;  // the system's own keys
     if (ended) {
       event.preventDefault();
-      if (!event.repeat) askToStartAgain();
+      if (!event.repeat && event.code !== 'Escape') askToStartAgain();
       return;
     }
     if (!host) return;
-    const kind = keyDown(event);
+    if (event.code === 'Escape') {
+      escapeDown(event);
+      return;
+    }
+    const kind = keyDown(event.code, shiftBits(event), event.repeat);
     if (kind === Kind.Nothing) return;
     // Every key the PC reports is the program's: no scrolling, no help page.
     event.preventDefault();
+    keyTyped = true;
     if (kind === Kind.ToggleFullScreen) {
       if (!event.repeat) toggleFullScreen();
     } else if (!fullScreenAsked) {
       askForFullScreen();
     }
-    wake();
   }, { capture: true });
-
-  canvas.addEventListener('pointerdown', () => {
-    if (ended) {
-      askToStartAgain();
-    } else if (!fullScreenAsked) {
-      askForFullScreen();
-    }
+  window.addEventListener('keyup', (event) => {
+    if (event.code === 'Escape') escapeUp(event);
+  }, { capture: true });
+  // A key let go elsewhere (another window took the focus) is no Esc.
+  window.addEventListener('blur', () => {
+    escape = null;
   });
+
+  // What the controls use: the program's own key words, a tap on the
+  // canvas, full screen, and a fresh start after the end.
+  window.testpatPage = {
+    stage,
+    canvas,
+    get running() { return host !== 0 && !ended; },
+    get ended() { return ended; },
+    type(word) {
+      if (!host || ended) return;
+      module._testpat_type_word(host, word);
+      wake();
+    },
+    // A tap at (x, y) in the canvas's CSS pixels; how many keys it typed.
+    tap(x, y) {
+      if (!host || ended) return 0;
+      const box = canvas.getBoundingClientRect();
+      const typed = module._testpat_tap(host, Math.floor(x * canvas.width / box.width),
+        Math.floor(y * canvas.height / box.height));
+      if (typed > 0) wake();
+      return typed;
+    },
+    toggleFullScreen,
+    startAgain: askToStartAgain,
+  };
+
+  // Installable, and there with no network after one visit. Once the page
+  // has loaded: the worker's copy of every file waits for the page's own.
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((error) => {
+        console.warn(`testpat: no offline copy: ${error}`);
+      });
+    }, { once: true });
+  }
 
   start();
 })();

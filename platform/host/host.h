@@ -17,12 +17,15 @@
 #include "vga/frame.h"
 #include "vga/palette.h"
 #include "vga/retrace.h"
+#include "vga/scanout.h"
+#include "vga/text_memory.h"
 #include "vga/video_mode.h"
 
 namespace platform::host {
 
 using vga::BlankSchedule;
 using vga::Duration;
+using vga::PixelFormat;
 using vga::Rgb;
 using vga::TextCellWidth;
 using vga::TimePoint;
@@ -64,8 +67,9 @@ struct PictureShape {
 class PictureScanner {
   public:
     // Writes the shape's width_with(cells) x height pixels, rows `pitch`
-    // apart.
-    virtual void scan_into(Rgb* pixels, int pitch, TextCellWidth cells) const = 0;
+    // apart, laid out as `format` says.
+    virtual void scan_into(Rgb* pixels, int pitch, TextCellWidth cells,
+                           PixelFormat format) const = 0;
 
   protected:
     ~PictureScanner() = default;
@@ -82,8 +86,12 @@ struct PresentRequest {
     uint8_t background_colour = 0;
 
     const PictureScanner* scanner = nullptr;
-    void scan_into(Rgb* pixels, int pitch, TextCellWidth cells = TextCellWidth::Nine) const {
-        scanner->scan_into(pixels, pitch, cells);
+    // In text mode, the cells on the screen, for a host that reads the
+    // screen as a person does (where a tap lands on the menu); else null.
+    const vga::TextMemory* text = nullptr;
+    void scan_into(Rgb* pixels, int pitch, TextCellWidth cells = TextCellWidth::Nine,
+                   PixelFormat format = PixelFormat::Xrgb) const {
+        scanner->scan_into(pixels, pitch, cells, format);
     }
     // The whole picture at the mode's own resolution.
     void scan_into(vga::Frame& picture) const {

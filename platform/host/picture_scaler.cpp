@@ -68,6 +68,14 @@ void PictureScaler::map_axis(int source, int destination, std::vector<Span>& spa
     }
 }
 
+void PictureScaler::map(Size source, Size size) {
+    if (source == mapped_source_ && size == mapped_size_) return;
+    map_axis(source.width, size.width, columns_);
+    map_axis(source.height, size.height, lines_);
+    mapped_source_ = source;
+    mapped_size_ = size;
+}
+
 void PictureScaler::draw(const PresentRequest& frame, const Placement& placement, Rgb* pixels,
                          int pitch) {
     const Size source = placement.source;
@@ -100,8 +108,7 @@ void PictureScaler::draw_in_place(const PresentRequest& frame, const Placement& 
 // bottom up, the lines written hold only rows already enlarged; the row is
 // read out first, for the one case where its first line is its own.
 void PictureScaler::enlarge_in_place(Size source, Size size, Rgb* pixels, int pitch) {
-    map_axis(source.width, size.width, columns_);
-    map_axis(source.height, size.height, lines_);
+    map(source, size);
     row_.resize(static_cast<size_t>(source.width));
     const size_t width = static_cast<size_t>(size.width);
     const size_t row_bytes = width * sizeof(Rgb);
@@ -128,42 +135,77 @@ void PictureScaler::enlarge_in_place(Size source, Size size, Rgb* pixels, int pi
 
 void PictureScaler::scale(const Rgb* source, Size source_size, int source_pitch, Rgb* pixels,
                           Size size, int pitch) {
+    scale_region(source, source_size, source_pitch, pixels, size, pitch,
+                 {0, 0, size.width, size.height});
+}
+
+void PictureScaler::showing(const std::vector<Span>& spans, bool reduced, int from, int to,
+                            int& first, int& end) {
+    const int reach = reduced ? 1 : 0;
+    const int count = static_cast<int>(spans.size());
+    first = 0;
+    while (first < count && spans[first].first + spans[first].count - 1 + reach < from)
+        ++first;
+    end = first;
+    while (end < count && spans[end].first - reach < to)
+        ++end;
+}
+
+Rect PictureScaler::region_showing(Size source_size, Size size, Rect changed) {
+    if (changed.width <= 0 || changed.height <= 0 || size.width <= 0 || size.height <= 0) return {};
+    map(source_size, size);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    showing(columns_, size.width < source_size.width, changed.x, changed.x + changed.width, left,
+            right);
+    showing(lines_, size.height < source_size.height, changed.y, changed.y + changed.height, top,
+            bottom);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+void PictureScaler::scale_region(const Rgb* source, Size source_size, int source_pitch, Rgb* pixels,
+                                 Size size, int pitch, Rect region) {
     if (size.width <= 0 || size.height <= 0 || source_size.width <= 0 || source_size.height <= 0)
         return;
-    map_axis(source_size.width, size.width, columns_);
-    map_axis(source_size.height, size.height, lines_);
+    map(source_size, size);
 
     const size_t width = static_cast<size_t>(size.width);
     const size_t row_bytes = width * sizeof(Rgb);
     const bool enlarged_across = size.width >= source_size.width;
-    const auto across = [&](int y, Rgb* to) {
+    const auto across_part = [&](int y, Rgb* to, int left, int right) {
         const Rgb* from = source + static_cast<size_t>(y) * source_pitch;
         if (enlarged_across) {  // one source pixel each: a plain gather
             const Span* span = columns_.data();
-            for (size_t x = 0; x < width; ++x)
+            for (int x = left; x < right; ++x)
                 to[x] = from[span[x].first];
             return;
         }
-        for (size_t x = 0; x < width; ++x) {
+        for (int x = left; x < right; ++x) {
             const Span span = columns_[x];
             to[x] = plain(from, span.first, span.count, 1)
                         ? from[span.first]
                         : standing_out(from, span.first, span.count, source_size.width, 1);
         }
     };
+    const auto across = [&](int y, Rgb* to) { across_part(y, to, 0, size.width); };
 
     // Enlarged down: each source row is scaled across once, into the first
-    // line that shows it, and copied to the lines after it.
+    // line of the region that shows it, and copied to the lines after it.
     if (size.height >= source_size.height) {
+        const int left = std::clamp(region.x, 0, size.width);
+        const int right = std::clamp(region.x + region.width, left, size.width);
+        const int top = std::clamp(region.y, 0, size.height);
+        const int bottom = std::clamp(region.y + region.height, top, size.height);
+        const size_t part_bytes = static_cast<size_t>(right - left) * sizeof(Rgb);
         const Rgb* previous = nullptr;
         int previous_row = -1;
-        for (int y = 0; y < size.height; ++y) {
+        for (int y = top; y < bottom; ++y) {
             Rgb* to = pixels + static_cast<size_t>(y) * pitch;
             if (lines_[y].first == previous_row) {
-                std::memcpy(to, previous, row_bytes);
+                std::memcpy(to + left, previous + left, part_bytes);
                 continue;
             }
-            across(lines_[y].first, to);
+            across_part(lines_[y].first, to, left, right);
             previous = to;
             previous_row = lines_[y].first;
         }

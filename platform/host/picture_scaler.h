@@ -35,6 +35,17 @@ class PictureScaler {
     void scale(const Rgb* source, Size source_size, int source_pitch, Rgb* pixels, Size size,
                int pitch);
 
+    // The same, writing no more than `region` of the destination: the rest
+    // of `pixels` is left as it was. (A picture reduced down is written
+    // whole: each of its lines looks at several rows.)
+    void scale_region(const Rgb* source, Size source_size, int source_pitch, Rgb* pixels, Size size,
+                      int pitch, Rect region);
+
+    // The part of a `size` destination whose pixels depend on the source
+    // pixels in `changed`, of a `source_size` picture: what must be scaled
+    // again after they changed. Empty when `changed` is.
+    Rect region_showing(Size source_size, Size size, Rect changed);
+
   private:
     // Destination index i shows source indices first .. first + count - 1.
     struct Span {
@@ -45,12 +56,21 @@ class PictureScaler {
     // Enlarges the picture of `source` size scanned at the top left of the
     // destination of `size`, rows `pitch` apart, to the whole of it.
     void enlarge_in_place(Size source, Size size, Rgb* pixels, int pitch);
+    // The spans of both axes for this source and destination, worked out
+    // again only when either size changes.
+    void map(Size source, Size size);
+    // The destination indices first .. end - 1 whose spans, and the pixel
+    // either side of a reduced span, reach source indices from .. to - 1.
+    static void showing(const std::vector<Span>& spans, bool reduced, int from, int to, int& first,
+                        int& end);
 
     std::vector<Rgb> scanned_;
     std::vector<Rgb> rows_;  // every source row scaled across, when reducing
     std::vector<Rgb> row_;   // one source row, while it is enlarged in place
     std::vector<Span> columns_;
     std::vector<Span> lines_;
+    Size mapped_source_{-1, -1};
+    Size mapped_size_{-1, -1};
 };
 
 }  // namespace platform::host

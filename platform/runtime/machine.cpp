@@ -83,8 +83,9 @@ void Machine::pump() {
     act_on_events();
 }
 
-void Machine::Scanner::scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidth cells) const {
-    vga::scan_out(adapter_, blink, pixels, pitch, cells);
+void Machine::Scanner::scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidth cells,
+                                 vga::PixelFormat format) const {
+    vga::scan_out(adapter_, blink, pixels, pitch, cells, format);
 }
 
 host::PresentRequest Machine::frame_at(vga::TimePoint t) {
@@ -94,8 +95,12 @@ host::PresentRequest Machine::frame_at(vga::TimePoint t) {
     last_presented_ = key;
     presented_once_ = true;
     scanner_.blink = blink;
-    return host::PresentRequest{host::PictureShape::of(adapter_.mode()), changed,
-                                adapter_.retrace.blanks(), adapter_.palette.get(0), &scanner_};
+    return host::PresentRequest{host::PictureShape::of(adapter_.mode()),
+                                changed,
+                                adapter_.retrace.blanks(),
+                                adapter_.palette.get(0),
+                                &scanner_,
+                                vga::is_graphics(adapter_.mode()) ? nullptr : &adapter_.text};
 }
 
 void Machine::present_at_vblank() {

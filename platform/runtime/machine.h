@@ -97,7 +97,8 @@ class Machine final : private host::EventSink, private console::StandardOutput::
     class Scanner final : public host::PictureScanner {
       public:
         explicit Scanner(const vga::Adapter& adapter) : adapter_(adapter) {}
-        void scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidth cells) const override;
+        void scan_into(host::Rgb* pixels, int pitch, vga::TextCellWidth cells,
+                       vga::PixelFormat format) const override;
         vga::BlinkState blink;
 
       private:

@@ -6,8 +6,13 @@
 // output there is then the console device.
 #pragma once
 
+#include <array>
+
 namespace platform::runtime {
 
-void open_closed_standard_descriptors();
+// Which of the three were closed, by number.
+using ClosedDescriptors = std::array<bool, 3>;
+
+ClosedDescriptors open_closed_standard_descriptors();
 
 }  // namespace platform::runtime

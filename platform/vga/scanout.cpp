@@ -12,10 +12,16 @@ namespace {
 
 constexpr int kCellHeight = 16;
 
-std::array<Rgb, 16> resolve(const Palette& palette) {
+std::array<Rgb, 16> resolve(const Palette& palette, PixelFormat format) {
+    static_assert(std::endian::native == std::endian::little,
+                  "a canvas pixel's red byte is the low byte");
     std::array<Rgb, 16> rgb{};
-    for (int i = 0; i < 16; ++i)
-        rgb[i] = palette.rgb(i);
+    for (int i = 0; i < 16; ++i) {
+        const Rgb c = palette.rgb(i);
+        rgb[i] = format == PixelFormat::Xrgb
+                     ? c
+                     : 0xff000000u | (c & 0xff) << 16 | (c & 0xff00) | (c >> 16 & 0xff);
+    }
     return rgb;
 }
 
@@ -25,8 +31,9 @@ bool extends_ninth_column(uint8_t character) {
     return character >= 0xc0 && character <= 0xdf;
 }
 
-void scan_out_text(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch, int cell_width) {
-    const auto rgb = resolve(adapter.palette);
+void scan_out_text(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch, int cell_width,
+                   PixelFormat format) {
+    const auto rgb = resolve(adapter.palette, format);
     const TextMemory& text = adapter.text;
     const CursorShape cursor = text.cursor_shape();
     const bool cursor_drawn = cursor.visible && blink.cursor_on;
@@ -69,8 +76,8 @@ void scan_out_text(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch
 
 // Two pixels at a time: one look-up in a table of all 256 colour pairs, one
 // 64-bit store. Rows of the graphics modes have an even number of pixels.
-void scan_out_pixels(const Adapter& adapter, Rgb* out, int pitch) {
-    const auto rgb = resolve(adapter.palette);
+void scan_out_pixels(const Adapter& adapter, Rgb* out, int pitch, PixelFormat format) {
+    const auto rgb = resolve(adapter.palette, format);
     std::array<uint64_t, 256> pairs;
     for (int second = 0; second < 16; ++second)
         for (int first = 0; first < 16; ++first)
@@ -92,11 +99,12 @@ void scan_out_pixels(const Adapter& adapter, Rgb* out, int pitch) {
 
 }  // namespace
 
-void scan_out(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch, TextCellWidth cells) {
+void scan_out(const Adapter& adapter, BlinkState blink, Rgb* out, int pitch, TextCellWidth cells,
+              PixelFormat format) {
     if (is_graphics(adapter.mode())) {
-        scan_out_pixels(adapter, out, pitch);
+        scan_out_pixels(adapter, out, pitch, format);
     } else {
-        scan_out_text(adapter, blink, out, pitch, static_cast<int>(cells));
+        scan_out_text(adapter, blink, out, pitch, static_cast<int>(cells), format);
     }
 }
 

@@ -89,10 +89,11 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
                 return open_ones;
             };
             const int open_before = open_above_two();
-            platform::runtime::open_closed_standard_descriptors();
+            const auto said_closed = platform::runtime::open_closed_standard_descriptors();
             for (int fd = 0; fd <= 2; ++fd) {
                 const bool was_closed = std::find(closed.begin(), closed.end(), fd) != closed.end();
                 if (was_closed != is_null(fd)) _exit(10 + fd);
+                if (was_closed != said_closed[fd]) _exit(40 + fd);
                 if (fcntl(fd, F_GETFD) == -1) _exit(20 + fd);
             }
             // Nothing else was left open.

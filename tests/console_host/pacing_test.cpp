@@ -6,20 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
+#include "console_run.h"
 #include "fake_screen.h"
 #include "host/console/console_host.h"
 #include "mtable.h"
-#include "program_run.h"
 #include "runtime/machine.h"
-#include "runtime/run.h"
 #include "support/session.h"
-
-int dos_main(int argc, char* argv[], char* env[]);
 
 namespace {
 
@@ -30,14 +23,10 @@ using platform::host::console_host::KeyAction;
 using platform::runtime::EndReason;
 using platform::runtime::Machine;
 using platform::runtime::RunResult;
+using testpat::console_host::end_run_now;
 using testpat::console_host::FakeScreen;
+using testpat::console_host::run_watched;
 using Blanks = FakeScreen::Blanks;
-
-void (*routine_to_run)() = nullptr;
-int run_one_routine(int, char**, char**) {
-    routine_to_run();
-    return 0;
-}
 
 struct Outcome {
     RunResult result;
@@ -69,35 +58,10 @@ Outcome run_on(Blanks blanks, void (*routine)(), int events, std::vector<KeyAt> 
     screen.after_event = [&](int n) {
         for (const KeyAt& key : keys)
             if (key.event == n) host.act(key.action);
-        if (n != events) return;
-        machine.request_termination();
-        host.wake();
+        if (n == events) end_run_now(machine, host);
     };
-    // A run that never reaches its last event is ended all the same, and
-    // fails on what it counted.
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> held(lock);
-        if (!ended.wait_for(held, std::chrono::seconds{20}, [&] { return done; })) {
-            machine.request_termination();
-            host.wake();
-        }
-    });
     Outcome outcome;
-    if (routine != nullptr) {
-        routine_to_run = routine;
-        outcome.result = platform::runtime::run_program(machine, &run_one_routine, {"testpat"});
-    } else {
-        outcome.result = testpat::harness::run_testpat(machine);
-    }
-    {
-        std::lock_guard<std::mutex> held(lock);
-        done = true;
-    }
-    ended.notify_one();
-    watchdog.join();
+    outcome.result = run_watched(machine, host, routine);
     outcome.flips = screen.flips;
     outcome.blank_requests = screen.blank_requests;
     outcome.events = screen.events;

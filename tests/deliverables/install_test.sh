@@ -38,6 +38,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2-2.0-0 libx11-6 libxrandr2 libc6 libstdc++6 libwayland-client0 libdrm2; do
     [[ "$depends" == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
+# Without libdecor's plugin a window on GNOME has no title bar, and SDL
+# says so on standard error at every start.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ "$recommends" == *"libdecor-0-plugin-1-cairo"* ]] ||
+    fail "the package does not recommend libdecor-0-plugin-1-cairo: $recommends"
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/testpat ./usr/bin/testpat16 ./usr/share/man/man1/testpat.1.gz \
     ./usr/share/doc/testpat/copyright ./usr/share/doc/testpat/changelog.gz; do

@@ -11,8 +11,10 @@ qemu=$(command -v qemu-x86_64) || { echo "qemu-x86_64 is not installed (apt-get 
 fail() { echo "FAIL: $*"; exit 1; }
 old_cpu=Nehalem  # x86-64-v2: no AVX2, FMA, BMI or MOVBE
 
-# Without a display either binary ends at once after its start-up.
-no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=/nonexistent)
+# Without a display either binary ends at once after its start-up. SDL's
+# X11 driver named outright: testpat looks for no graphics card, whose
+# console it would take on a machine that has one.
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_RUNTIME_DIR=/nonexistent)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

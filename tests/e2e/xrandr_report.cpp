@@ -1,5 +1,6 @@
 #include "xrandr_report.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace testpat::e2e {
@@ -52,7 +53,32 @@ bool timings(const std::string& line, int (&into)[4], std::string* refresh) {
     return true;
 }
 
+std::string described(const XrandrOutput& output) {
+    std::ostringstream text;
+    text << output.name << " " << output.at.width << "x" << output.at.height << "+" << output.at.x
+         << "+" << output.at.y;
+    if (const auto& m = output.current)
+        text << " " << m->name << " h " << m->h[0] << " " << m->h[1] << " " << m->h[2] << " "
+             << m->h[3] << " v " << m->v[0] << " " << m->v[1] << " " << m->v[2] << " " << m->v[3]
+             << " " << m->refresh << " Hz";
+    return text.str();
+}
+
 }  // namespace
+
+std::string configuration_difference(const XrandrReport& before, const XrandrReport& after) {
+    std::ostringstream difference;
+    if (before.screen_width != after.screen_width || before.screen_height != after.screen_height)
+        difference << "the screen " << before.screen_width << "x" << before.screen_height
+                   << " became " << after.screen_width << "x" << after.screen_height << "\n";
+    const size_t outputs = std::max(before.outputs.size(), after.outputs.size());
+    for (size_t i = 0; i < outputs; ++i) {
+        const std::string was = i < before.outputs.size() ? described(before.outputs[i]) : "none";
+        const std::string is = i < after.outputs.size() ? described(after.outputs[i]) : "none";
+        if (was != is) difference << was << " became " << is << "\n";
+    }
+    return difference.str();
+}
 
 bool have_xrandr() {
     return !find_on_path("xrandr").empty();

@@ -41,6 +41,11 @@ struct XrandrReport {
 // Runs `xrandr --verbose` on the server; nullopt when it fails.
 std::optional<XrandrReport> xrandr_report(const XServer& x, const std::string& scratch_dir);
 
+// How the outputs run in `after` unlike in `before`: the screen's size,
+// the outputs there, and each one's place and mode (name, timings,
+// refresh). Empty when they run alike.
+std::string configuration_difference(const XrandrReport& before, const XrandrReport& after);
+
 // Whether xrandr is installed.
 bool have_xrandr();
 

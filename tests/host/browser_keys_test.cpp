@@ -173,4 +173,40 @@ TEST(BrowserKeys, TheProgramsKeysReachItThroughTheOneTable) {
     }
 }
 
+// Alt+PgUp and Alt+PgDn stand in for the keys browsers keep, the grey keys
+// only: the keypad's 9 and 3 with Alt type a character's code on a PC.
+TEST(BrowserKeys, AltPageKeysStandInForCtrlPageKeys) {
+    using platform::host::web::stand_in_key;
+    struct Case {
+        const char* code;
+        ShiftState shifts;
+        std::optional<BiosKey> key;
+    };
+    const Case cases[] = {
+        {"PageUp", {.alt = true}, keys::kCtrlPageUp},
+        {"PageDown", {.alt = true}, keys::kCtrlPageDown},
+        {"PageUp", {.shift = true, .alt = true}, keys::kCtrlPageUp},
+        {"PageUp", {}, std::nullopt},
+        {"PageDown", {.ctrl = true}, std::nullopt},
+        {"PageUp", {.ctrl = true, .alt = true}, std::nullopt},
+        {"Numpad9", {.alt = true}, std::nullopt},
+        {"Numpad3", {.alt = true}, std::nullopt},
+        {"ArrowUp", {.alt = true}, std::nullopt},
+        {"KeyS", {.alt = true}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto usage = usage_of_code(c.code);
+        ASSERT_TRUE(usage) << c.code;
+        EXPECT_EQ(stand_in_key(*usage, c.shifts), c.key) << c.code;
+    }
+    // The words they would give of their own are none of the program's.
+    for (const char* code : {"PageUp", "PageDown"}) {
+        const KeyMeaning own = platform::host::key_meaning(*usage_of_code(code), {.alt = true});
+        ASSERT_EQ(own.kind, Kind::Key) << code;
+        for (const uint8_t read : {13, 27, 59, 72, 80, 75, 77, 73, 81, 132, 118})
+            EXPECT_NE(own.key.scan, read) << code;
+        EXPECT_EQ(own.key.character, 0) << code;
+    }
+}
+
 }  // namespace

@@ -258,11 +258,13 @@ TEST(PictureScaler, ReducingKeepsEveryLineAndDot) {
 }
 
 // A picture with no two pixels alike, in either cell width, so that any
-// pixel taken from the wrong place shows.
+// pixel taken from the wrong place shows. Its values are what they are in
+// either layout: only their places are compared.
 class NoiseScanner final : public platform::host::PictureScanner {
   public:
     explicit NoiseScanner(Shape shape) : shape_(shape) {}
-    void scan_into(platform::host::Rgb* pixels, int pitch, TextCellWidth cells) const override {
+    void scan_into(platform::host::Rgb* pixels, int pitch, TextCellWidth cells,
+                   platform::vga::PixelFormat) const override {
         const int width = shape_.width_with(cells);
         for (int y = 0; y < shape_.height; ++y)
             for (int x = 0; x < width; ++x)
@@ -322,3 +324,64 @@ TEST(PictureScaler, InPlaceGivesTheScaledCopysPicture) {
 }
 
 }  // namespace
+
+namespace scaling_again {
+
+using platform::host::Rgb;
+
+std::vector<Rgb> scaled(const std::vector<Rgb>& source, Size from, Size to) {
+    std::vector<Rgb> out(static_cast<size_t>(to.width) * to.height);
+    platform::host::PictureScaler().scale(source.data(), from, from.width, out.data(), to,
+                                          to.width);
+    return out;
+}
+
+// After a few source pixels change, scaling again only the region that
+// shows them gives what scaling the whole new picture gives: enlarged and
+// reduced, across and down, changes at the edges and inside, one pixel or
+// a block.
+TEST(PictureScaler, ScalingTheRegionShowingAChangeEqualsScalingItAll) {
+    struct Case {
+        Size from, to;
+    };
+    const Case cases[] = {
+        {{640, 350}, {1440, 1080}}, {{720, 400}, {1440, 1080}}, {{640, 480}, {1280, 960}},
+        {{640, 350}, {640, 350}},   {{640, 480}, {426, 320}},   {{640, 350}, {900, 300}},
+        {{720, 400}, {500, 700}},   {{640, 480}, {641, 481}},
+    };
+    const Rect changes[] = {{0, 0, 1, 1},      {639, 0, 1, 1},   {0, 349, 1, 1},  {300, 100, 1, 1},
+                            {100, 50, 200, 3}, {10, 10, 3, 300}, {639, 349, 1, 1}};
+    platform::host::PictureScaler scaler;
+    for (const Case& c : cases) {
+        std::vector<Rgb> before(static_cast<size_t>(c.from.width) * c.from.height);
+        for (size_t i = 0; i < before.size(); ++i)
+            before[i] = (i / 7 % 3 == 0) ? 0xaa0000 : 0x000000;
+        for (const Rect& change : changes) {
+            SCOPED_TRACE(std::to_string(c.from.width) + "x" + std::to_string(c.from.height) +
+                         " to " + std::to_string(c.to.width) + "x" + std::to_string(c.to.height) +
+                         ", change at " + std::to_string(change.x) + "," +
+                         std::to_string(change.y));
+            std::vector<Rgb> after = before;
+            for (int y = change.y; y < change.y + change.height && y < c.from.height; ++y)
+                for (int x = change.x; x < change.x + change.width && x < c.from.width; ++x)
+                    after[static_cast<size_t>(y) * c.from.width + x] = 0xffff55;
+            std::vector<Rgb> out = scaled(before, c.from, c.to);
+            const Rect region = scaler.region_showing(c.from, c.to, change);
+            ASSERT_GT(region.width, 0);
+            ASSERT_GT(region.height, 0);
+            scaler.scale_region(after.data(), c.from, c.from.width, out.data(), c.to, c.to.width,
+                                region);
+            const std::vector<Rgb> expected = scaled(after, c.from, c.to);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i], expected[i])
+                    << "at (" << i % c.to.width << ", " << i / c.to.width << "), region "
+                    << region.x << "," << region.y << " " << region.width << "x" << region.height;
+        }
+    }
+}
+
+TEST(PictureScaler, NoChangeShowsNowhere) {
+    EXPECT_EQ(platform::host::PictureScaler().region_showing({640, 350}, {1440, 1080}, {}), Rect{});
+}
+
+}  // namespace scaling_again

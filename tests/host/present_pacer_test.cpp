@@ -54,8 +54,9 @@ TEST(PresentPacer, APresentThatWaitsForTheBlankKeepsTheDisplayPacing) {
 
 // A present that comes back at once found room in the driver's queue: the
 // program goes on at once, so that its next present waits for the blank.
-// A few of those in a row, or presents held for several frames, hand the
-// pacing to the clock; until the window is shown again.
+// One held for several frames came back at the compositor's blank: the
+// program goes on from there too. A few of either in a row hand the pacing
+// to the clock; until the window is shown again.
 TEST(PresentPacer, PresentsThatMissTheBlankHandPacingToTheClock) {
     const struct {
         const char* what;
@@ -66,7 +67,7 @@ TEST(PresentPacer, PresentsThatMissTheBlankHandPacingToTheClock) {
         {"back at once", 2ms, 100us, true},
         {"back at once after a long drawing", 12ms, 100us, true},
         {"back at once, at half a frame", 2ms, kPeriod / 2 - 2ms, true},
-        {"held for five frames", 1ms, 5 * kPeriod, false},
+        {"held for five frames", 1ms, 5 * kPeriod, true},
     };
     for (const auto& miss : misses) {
         SCOPED_TRACE(miss.what);
@@ -95,6 +96,33 @@ TEST(PresentPacer, OnlyMissesInARowCount) {
         EXPECT_TRUE(f.frame(1ms, kPeriod - 1ms));
     }
     EXPECT_TRUE(f.pacer.display_paces());
+}
+
+// Where frame callbacks say every frame was shown, they pace: the program
+// follows the compositor however long it holds presents, and goes on at once
+// after presents that come back at once; the clock never takes over.
+TEST(PresentPacer, PresentsOfFramesShownKeepTheCompositorPacing) {
+    Frames f;
+    f.pacer.set_frames_confirmed(true);
+    for (int i = 0; i < 10 * kMisses; ++i) {
+        const Duration held = (i % 2 == 0 ? 2 : 3) * kPeriod + 1ms;
+        const TimePoint returned = f.vblank + 1ms + held;
+        ASSERT_TRUE(f.frame(1ms, held)) << "frame " << i;
+        ASSERT_EQ(f.vblank, returned) << "frame " << i;
+    }
+    EXPECT_TRUE(f.pacer.display_paces());
+    for (int i = 0; i < 10 * kMisses; ++i) {
+        const TimePoint returned = f.vblank + 2ms + 100us;
+        ASSERT_TRUE(f.frame(2ms, 100us)) << "frame " << i;
+        ASSERT_EQ(f.vblank, returned) << "frame " << i;
+    }
+    EXPECT_TRUE(f.pacer.display_paces());
+    // Without them, the same presents hand the pacing to the clock.
+    f.pacer.set_frames_confirmed(false);
+    for (int i = 1; i < kMisses; ++i)
+        EXPECT_TRUE(f.frame(2ms, 100us));
+    EXPECT_FALSE(f.frame(2ms, 100us));
+    EXPECT_FALSE(f.pacer.display_paces());
 }
 
 // A program slower than a frame may have missed the blank its present would

@@ -47,6 +47,12 @@ TEST(WaylandProbe, OnlyAReachableCompleteCompositorWithAKeymapIsUsed) {
     } cases[] = {
         {{"wayland-1", true, {}, false}, true, "wayland on wayland-1"},
         {{"wayland-0", false, {}, false}, false, "wayland on wayland-0"},
+        {{"wayland-0", false, {}, false, "no compositor there"},
+         false,
+         "wayland on wayland-0 (no compositor there)"},
+        {{"wl-x", false, {}, false, "XDG_RUNTIME_DIR is invalid or not set in the environment"},
+         false,
+         "wayland on wl-x (XDG_RUNTIME_DIR is invalid or not set in the environment)"},
         {{"wayland-1", true, {"wl_seat"}, false}, false, "wayland on wayland-1 without wl_seat"},
         {{"w", true, {"wl_shm", "wl_seat"}, false},
          false,

@@ -4,15 +4,6 @@
 
 namespace testpat::testing {
 
-namespace {
-void (*routine_to_run)() = nullptr;
-
-int run_one_routine(int, char**, char**) {
-    routine_to_run();
-    return 0;
-}
-}  // namespace
-
 Session::Session(platform::console::StandardOutput output) : machine(host, std::move(output)) {}
 
 RunResult Session::run() {
@@ -20,8 +11,7 @@ RunResult Session::run() {
 }
 
 RunResult Session::run_routine(void (*routine)()) {
-    routine_to_run = routine;
-    return platform::runtime::run_program(machine, &run_one_routine, {"testpat"});
+    return testpat::harness::run_routine(machine, routine);
 }
 
 std::string Session::row_text(int row) const {

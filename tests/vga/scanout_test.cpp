@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <vector>
 
 #include "support/palette_colours.h"
 
@@ -97,6 +99,40 @@ TEST(Scanout, GraphicsPixelsGoThroughThePaletteOfTheVisiblePage) {
     EXPECT_EQ(frame.at(639, 349), kGreen);
     EXPECT_EQ(frame.at(0, 0), kYellow);  // background now yellow everywhere
     EXPECT_EQ(frame.at(320, 175), kYellow);
+}
+
+// For a canvas every pixel is the bytes R, G, B, 255 in memory, in text
+// and graphics modes alike: each of the sixteen colours, distinct bytes so
+// a swap shows.
+TEST(Scanout, CanvasPixelsAreTheSameColoursAsBytesRGBA) {
+    for (const Mode mode : {Mode::Text80x25, Mode::Graphics640x480}) {
+        Adapter adapter;
+        adapter.set_mode(mode);
+        for (int c = 0; c < 16; ++c) {
+            if (mode == Mode::Text80x25)
+                adapter.text.put(c, 0, Cell{' ', static_cast<uint8_t>(c << 4 & 0x70)});
+            else
+                adapter.pixels.set(0, c, 0, static_cast<uint8_t>(c));
+        }
+        const ModeTiming t = timing(mode);
+        std::vector<Rgb> rgb(static_cast<size_t>(t.width) * t.height);
+        std::vector<Rgb> canvas(rgb.size());
+        scan_out(adapter, BlinkState{}, rgb.data(), t.width);
+        scan_out(adapter, BlinkState{}, canvas.data(), t.width, TextCellWidth::Nine,
+                 PixelFormat::CanvasRgba);
+        const int step = mode == Mode::Text80x25 ? 9 : 1;
+        const int colours = mode == Mode::Text80x25 ? 8 : 16;  // backgrounds have three bits
+        for (int c = 0; c < colours; ++c) {
+            const Rgb expected = kPaletteRgb[c];
+            EXPECT_EQ(rgb[c * step], expected);
+            uint8_t bytes[4];
+            std::memcpy(bytes, &canvas[c * step], 4);
+            EXPECT_EQ(bytes[0], expected >> 16 & 0xff) << "red of colour " << c;
+            EXPECT_EQ(bytes[1], expected >> 8 & 0xff) << "green of colour " << c;
+            EXPECT_EQ(bytes[2], expected & 0xff) << "blue of colour " << c;
+            EXPECT_EQ(bytes[3], 0xff) << "alpha of colour " << c;
+        }
+    }
 }
 
 }  // namespace

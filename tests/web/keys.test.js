@@ -41,21 +41,28 @@ const screens = [
   ['Esc leaves the crosshatch for the menu', 'Up Up Up Enter +5 Esc'],
 ];
 
+// Firefox leaves full screen on Esc and keeps the key from the page (the
+// first key asks for full screen): there Esc comes from the control bar.
+const firefoxKeepsEsc = web.inFirefox && 'Firefox keeps Esc in full screen to leave it';
+
 describe('screens', { concurrency: web.windows }, () => {
   for (const [name, script] of screens) {
-    test(name, () => withTestpat({ query: '?scale=1' }, async (page) => {
+    const skip = script.split(' ').includes('Esc') && firefoxKeepsEsc;
+    test(name, { skip }, () => withTestpat({ query: '?scale=1' }, async (page) => {
       await web.typeScript(page, script);
       web.expectSameAsSnapshot(await web.capture(page), name.replace(/\W+/g, '-'));
     }));
   }
 });
 
-test('Esc at the menu ends the program; any key starts it again', () =>
+test('Esc at the menu ends the program; any key starts it again', { skip: firefoxKeepsEsc }, () =>
   withTestpat({ query: '?scale=1' }, async (page) => {
+    // The visit's first key only asks for full screen when it is Esc.
+    await web.typeScript(page, 'Down Up');
     await web.typeKey(page, 'Esc');
     await page.waitForFunction(() => testpat.ended);
     assert.match(await page.$eval('#note', (note) => note.textContent),
-      /testpat has ended\. Press any key to start it again\./);
+      /testpat has ended\. Press any key but Esc, or tap, to start it again\./);
     // What it left: the text screen cleared, light grey on black; nothing
     // of the menu.
     const left = await web.capture(page);
@@ -96,14 +103,17 @@ test('the keys the page keeps do not reach the browser', () => withTestpat({}, a
   });
   assert.equal(await page.evaluate(() => window.scrolledBy), 100, 'the page can scroll');
   const keys = ['ArrowDown', 'PageDown', 'Space', 'End', 'ArrowUp', 'F1', 'Escape'];
-  for (const key of keys) await page.keyboard.press(key);
+  // WebDriver BiDi names the space bar by its character.
+  for (const key of keys) await page.keyboard.press(web.inFirefox && key === 'Space' ? ' ' : key);
   await page.keyboard.down('Control');
   await page.keyboard.press('PageDown');
   await page.keyboard.up('Control');
   await web.sleep(200);
   const { scrolled, kept } = await page.evaluate(() => ({ scrolled: window.scrollY, kept }));
   assert.equal(scrolled, 0, 'the page scrolled');
-  assert.deepEqual(kept, [...keys, 'PageDown'].map((code) => [code, true]));
+  // Firefox keeps Esc in full screen (the first key asked for it) to leave it.
+  const reached = web.inFirefox ? keys.filter((code) => code !== 'Escape') : keys;
+  assert.deepEqual(kept, [...reached, 'PageDown'].map((code) => [code, true]));
 }));
 
 test('the first key asks for full screen, Alt+Enter toggles it, the pointer is hidden', () =>
@@ -117,7 +127,7 @@ test('the first key asks for full screen, Alt+Enter toggles it, the pointer is h
     let now = await state();
     assert.deepEqual(now, { full: false, note: true, keys: 0 });
     assert.match(await page.$eval('#note', (note) => note.textContent),
-      /the browser keeps Ctrl\+PgUp and Ctrl\+PgDn/);
+      /Alt\+PgUp\/Alt\+PgDn do what Ctrl\+PgUp\/Ctrl\+PgDn do where the browser keeps those/);
 
     await web.typeKey(page, 'Down');  // a key of the program's, and a gesture
     await page.waitForFunction(() => document.fullscreenElement !== null);

@@ -18,8 +18,27 @@ const snapshotTool = process.env.TESTPAT_SNAPSHOT;
 const chromium = process.env.TESTPAT_CHROMIUM || 'chromium';
 const output = process.env.TESTPAT_OUTPUT || path.join(os.tmpdir(), 'testpat-web');
 
-// Chromium with a fresh profile and nothing that reaches the network.
+// Which browser a test file drives: Debian's Chromium through the DevTools
+// protocol, or with TESTPAT_BROWSER=firefox Debian's Firefox ESR through
+// WebDriver BiDi.
+const browserName = process.env.TESTPAT_BROWSER === 'firefox' ? 'firefox' : 'chromium';
+const firefox = process.env.TESTPAT_FIREFOX || 'firefox-esr';
+const inFirefox = browserName === 'firefox';
+
+// The browser with a fresh profile and nothing that reaches the network.
 async function launch() {
+  if (inFirefox) {
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: firefox, headless: true, protocol: 'webDriverBiDi',
+      extraPrefsFirefox: {
+        'network.proxy.type': 0,
+        'app.update.enabled': false,
+        'browser.safebrowsing.malware.enabled': false,
+        'browser.safebrowsing.phishing.enabled': false,
+        'datareporting.policy.dataSubmissionEnabled': false,
+      },
+    });
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'testpat-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -44,14 +63,28 @@ async function startSite() {
 
 // A fresh page of testpat at its menu, in a window of its own (a tab
 // behind another is hidden, and gets no animation frames). `query` is the
-// address's query (e.g. "?scale=1"). Close it with closeTestpat.
-async function openTestpat(browser, url, { width = 800, height = 600, scale = 1, query = '' } = {}) {
+// address's query and fragment (e.g. "?scale=1", "#dots"); `touch` makes it
+// a phone or tablet's page, touched and not clicked (Chromium only). Close
+// it with closeTestpat.
+async function openTestpat(browser, url,
+  { width = 800, height = 600, scale = 1, query = '', touch = false } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.setViewport({ width, height, deviceScaleFactor: scale });
+  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch,
+    isMobile: touch });
+  if (touch) {
+    // A touch screen and no mouse, as the page's media queries see it.
+    const client = await page.createCDPSession();
+    await client.send('Emulation.setEmitTouchEventsForMouse', { enabled: true });
+    await client.send('Emulation.setEmulatedMedia', { features: [
+      { name: 'pointer', value: 'coarse' }, { name: 'any-pointer', value: 'coarse' },
+      { name: 'hover', value: 'none' }, { name: 'any-hover', value: 'none' }] });
+  }
   await page.goto(url + query);
+  // Firefox opens a page as a tab of one window: the one in front is shown.
+  if (inFirefox) await page.bringToFront();
   await page.waitForFunction(() => window.testpat && testpat.stats.firstPicture !== null);
   return page;
 }
@@ -86,7 +119,7 @@ async function waitForPasses(page, passes) {
 // types for them.
 const keyNames = {
   Enter: 'Enter', Esc: 'Escape', F1: 'F1', Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft',
-  Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown', Space: 'Space',
+  Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown', Space: inFirefox ? ' ' : 'Space',
 };
 
 // Types one key of a snapshot script ("Down", "Ctrl+PgUp", "h", "H" with
@@ -340,10 +373,11 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // How many windows may animate at once: a page that falls behind its
 // frames cannot be replayed, so a small machine runs them one at a time.
-const windows = Math.max(1, Math.min(4, Math.floor(os.availableParallelism() / 3)));
+// Firefox shows one tab of its window at a time, and a tab behind is hidden.
+const windows = inFirefox ? 1 : Math.max(1, Math.min(4, Math.floor(os.availableParallelism() / 3)));
 
 module.exports = {
-  windows,
+  windows, browserName, inFirefox,
   launch, startSite, openTestpat, closeTestpat, testpatOpener, stats, waitForPasses, typeKey, typeScript, settle,
   capture, snapshotTimeline, snapshotOf, expectSameAsSnapshot, readPng, sleep,
 };

@@ -15,4 +15,8 @@ namespace testpat::harness {
 
 platform::runtime::RunResult run_testpat(platform::runtime::Machine& machine);
 
+// One of the program's routines (a pattern, the help page) run on its own,
+// as main would call it.
+platform::runtime::RunResult run_routine(platform::runtime::Machine& machine, void (*routine)());
+
 }  // namespace testpat::harness

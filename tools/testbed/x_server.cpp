@@ -212,6 +212,25 @@ std::vector<Window> XServer::top_level_windows() {
     return children_of(connection(), DefaultRootWindow(connection()));
 }
 
+Window XServer::topmost_window() {
+    // XQueryTree lists the children bottom to top.
+    const std::vector<Window> windows = top_level_windows();
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(connection(), *w, &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            return *w;
+    }
+    return 0;
+}
+
+Window XServer::focus() {
+    Window focused = 0;
+    int revert_to = 0;
+    XGetInputFocus(connection(), &focused, &revert_to);
+    return focused;
+}
+
 std::optional<Window> XServer::window_of(pid_t pid) {
     Display* display = connection();
     for (const Window window : top_level_windows()) {
@@ -252,6 +271,12 @@ std::vector<std::string> XServer::states_of(Window window) {
         }
     }
     return names;
+}
+
+std::vector<uint32_t> XServer::cardinals_of(Window window, const std::string& name) {
+    // The whole of it: a length in 32-bit units beyond any icon.
+    const auto longs = property(connection(), window, name.c_str(), XA_CARDINAL, 1L << 24);
+    return {longs.begin(), longs.end()};
 }
 
 bool XServer::window_manager_running() {

@@ -92,9 +92,17 @@ class XServer {
     std::optional<Window> wait_for_window_of(
         pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds{30});
     std::vector<Window> top_level_windows();
+    // The mapped top-level window above all others, or 0.
+    Window topmost_window();
+    // The window that has the keyboard focus (0 for none, 1 for the
+    // pointer's root, as X has it).
+    Window focus();
     Geometry geometry(Window window);
     // The names in the window's _NET_WM_STATE, e.g. _NET_WM_STATE_FULLSCREEN.
     std::vector<std::string> states_of(Window window);
+    // The 32-bit items of the window's CARDINAL property `name`, such as
+    // _NET_WM_ICON; empty without one.
+    std::vector<uint32_t> cardinals_of(Window window, const std::string& name);
     // Whether a window manager has said it runs (_NET_SUPPORTING_WM_CHECK).
     bool window_manager_running();
     // What a window manager sends when the user closes the window.

@@ -23,7 +23,8 @@ std::unique_ptr<ConsoleHost> start_console_host(
         parts.screen = KmsScreen::open({options.display, options.vga_modes});
     } else {
         if (options.display > 0)
-            throw ScreenUnavailable("there is no display " + std::to_string(options.display + 1) +
+            throw ScreenUnavailable("there is no display " +
+                                    std::to_string(static_cast<long long>(options.display) + 1) +
                                     " (the framebuffer is one)");
         parts.screen = FramebufferScreen::open();
     }

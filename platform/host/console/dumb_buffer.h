@@ -5,23 +5,22 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/placement.h"
-#include "vga/palette.h"
+#include "host/console/kms_device.h"
 
 namespace platform::host::console_host {
 
-class DumbBuffer {
+class DumbBuffer final : public KmsBuffer {
   public:
     // Null when the driver cannot make one of that size.
     static std::unique_ptr<DumbBuffer> create(int drm, Size size);
-    ~DumbBuffer();
+    ~DumbBuffer() override;
     DumbBuffer(const DumbBuffer&) = delete;
     DumbBuffer& operator=(const DumbBuffer&) = delete;
 
-    uint32_t framebuffer() const { return framebuffer_; }
-    vga::Rgb* pixels() const { return pixels_; }
-    int pitch() const { return pitch_; }  // in pixels
-    Size size() const { return size_; }
+    uint32_t framebuffer() const override { return framebuffer_; }
+    vga::Rgb* pixels() const override { return pixels_; }
+    int pitch() const override { return pitch_; }
+    Size size() const override { return size_; }
     void clear();
 
   private:

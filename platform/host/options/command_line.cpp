@@ -1,7 +1,10 @@
 #include "host/options/command_line.h"
 
 #include <charconv>
+#include <climits>
 #include <optional>
+
+#include "host/start_screens.h"
 
 namespace platform::host {
 
@@ -22,12 +25,22 @@ std::string quoted(std::string_view text) {
     return std::string("'").append(text).append("'");
 }
 
-// A display number as the user counts them, from 1; the 0-based index.
-std::optional<int> display_index(std::string_view text) {
+struct DisplayChoice {
+    int index = 0;
+    std::string beyond_int;  // the number, when too large for `index`
+};
+
+// A display number as the user counts them, from 1: digits only. One too
+// large for an int is a display that cannot be there, not a malformed one.
+std::optional<DisplayChoice> display_choice(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    if (digits.empty()) return {};  // 0
     int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc{} || end != text.data() + text.size() || number < 1) return {};
-    return number - 1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error == std::errc::result_out_of_range) return DisplayChoice{INT_MAX, std::string(digits)};
+    if (error != std::errc{} || end != digits.data() + digits.size()) return {};
+    return DisplayChoice{number - 1, {}};
 }
 
 std::optional<Presentation> presentation_named(std::string_view text) {
@@ -35,6 +48,11 @@ std::optional<Presentation> presentation_named(std::string_view text) {
     if (text == "integer") return Presentation::Integer;
     if (text == "stretch") return Presentation::Stretch;
     return {};
+}
+
+// An argument of the program's, which takes none.
+std::string no_arguments(std::string_view argument) {
+    return "unexpected argument " + quoted(argument) + ": the program takes no arguments";
 }
 
 CommandLine refuse(std::string error) {
@@ -51,9 +69,19 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
     bool help = false;
     bool version = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
+        // The end of the options (POSIX): what follows would be the
+        // program's own arguments, and it takes none.
+        if (arguments[i] == "--") {
+            if (i + 1 == arguments.size()) break;
+            const std::string_view next = arguments[i + 1];
+            if (!next.starts_with("-")) return refuse(no_arguments(next));
+            return refuse(quoted(next) +
+                          " after '--' is not an option: the program takes no arguments");
+        }
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
-        const bool takes_value = name == "--display" || name == "--scale";
+        const bool takes_value = name == "--display" || name == "--scale" || name == "--start" ||
+                                 name == "--video-driver";
         if (!takes_value && argument.value) return refuse(quoted(name) + " takes no value");
         std::optional<std::string_view> value = argument.value;
         if (takes_value && !value && i + 1 < arguments.size()) value = arguments[++i];
@@ -72,18 +100,29 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             line.options.vga_modes = true;
         } else if (name == "--display") {
             if (!value) return refuse("'--display' needs a display number (1 is the first)");
-            const std::optional<int> index = display_index(*value);
-            if (!index) return refuse(quoted(typed) + ": not a display number (1 is the first)");
-            line.options.display = *index;
+            const std::optional<DisplayChoice> choice = display_choice(*value);
+            if (!choice) return refuse(quoted(typed) + ": not a display number (1 is the first)");
+            line.options.display = choice->index;
+            line.options.display_beyond_int = choice->beyond_int;
         } else if (name == "--scale") {
             if (!value) return refuse("'--scale' needs fill, integer or stretch");
             const std::optional<Presentation> presentation = presentation_named(*value);
             if (!presentation) return refuse(quoted(typed) + ": not fill, integer or stretch");
             line.options.presentation = *presentation;
+        } else if (name == "--start") {
+            if (!value) return refuse("'--start' needs a screen: " + start_screen_names());
+            if (!start_screen_keys(*value))
+                return refuse(quoted(typed) + ": not a screen (" + start_screen_names() + ")");
+            line.options.start_screen = std::string(*value);
+        } else if (name == "--video-driver") {
+            if (!value) return refuse("'--video-driver' needs x11, wayland or console");
+            if (*value != "x11" && *value != "wayland" && *value != "console")
+                return refuse(quoted(typed) + ": not x11, wayland or console");
+            line.options.video_driver = std::string(*value);
         } else if (name.starts_with("-")) {
             return refuse("unknown option " + quoted(name));
         } else {
-            return refuse("unexpected argument " + quoted(name));
+            return refuse(no_arguments(name));
         }
     }
     if (help) {
@@ -95,8 +134,11 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
 }
 
 std::string usage_line(std::string_view program) {
-    return "usage: " + std::string(program) +
-           " [--window] [--display N] [--scale MODE] [--vga-modes] [--help]";
+    // Three lines: the options would not fit 80 columns in one.
+    const std::string name(program);
+    return "usage: " + name + " [--window] [--display N] [--scale MODE] [--vga-modes]\n" +
+           std::string(name.size() + 8, ' ') + "[--start NAME] [--video-driver NAME]\n       " +
+           name + " -h | --help | --version";
 }
 
 std::string help_text(std::string_view program) {
@@ -114,6 +156,13 @@ std::string help_text(std::string_view program) {
            "  --vga-modes      switch the display to each mode's own VGA signal while it\n"
            "                   is shown (720x400 and 640x350 at 70 Hz, 640x480 at 60 Hz);\n"
            "                   the display's own mode comes back when testpat ends\n"
+           "  --start NAME     start on that screen, the menu's keys for it typed at\n"
+           "                   start: lissajous1, lissajous2, bars1, bars2, crosshatch,\n"
+           "                   dots, hv or help\n"
+           "  --video-driver NAME\n"
+           "                   show it through x11, wayland or the bare console\n"
+           "                   (console); by default Wayland where WAYLAND_DISPLAY\n"
+           "                   names a compositor, else X11, else the console\n"
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"
@@ -127,6 +176,8 @@ std::string help_text(std::string_view program) {
            "  always           Alt+Enter full screen or a window;\n"
            "                   Alt+Shift+Enter the next display;\n"
            "                   Alt+S the next way to fill it (fill, integer, stretch)\n"
+           "  Keys are read by position, as on a US PC keyboard, not by the letter on\n"
+           "  them: on a Dvorak layout Alt+S is the key labelled O.\n"
            "\n"
            "See " +
            std::string(program) + "(1) for more.\n";

@@ -1,4 +1,5 @@
-// The one window the picture is shown in, and the displays it can be on.
+// The one window the picture is shown in, and the displays it can be on
+// (display_areas.h: on X, RandR's monitors).
 //
 // Full screen is the desktop's own mode: a borderless window made exactly the
 // size of the display, which covers it with or without a window manager.
@@ -11,9 +12,11 @@
 #include <SDL.h>
 
 #include <optional>
+#include <vector>
 
 #include "host/options/host_options.h"
 #include "host/placement.h"
+#include "host/sdl/display_areas.h"
 
 namespace platform::host::sdl {
 
@@ -29,7 +32,9 @@ class DisplayWindow {
     DisplayWindow& operator=(const DisplayWindow&) = delete;
 
     SDL_Window* get() const { return window_; }
-    // The display the window is on.
+    // Which of SDL's displays the window is on: the one whose blanks its
+    // renderer follows. (The displays a user counts, display_areas.h, are
+    // X's monitors where it has them.)
     int display() const;
     bool full_screen() const { return full_screen_; }
 
@@ -39,8 +44,8 @@ class DisplayWindow {
     // Displays came, went or changed: full screen is fitted again.
     void fit_to_display();
     // A new renderer was made, for which SDL may have put up a new native
-    // window (OpenGL for a window made without it): that one is told it is
-    // full screen too.
+    // window (OpenGL for a window made without it): that one gets the icon
+    // and is told it is full screen too.
     void renderer_made();
 
     // The process ends next: on an X server the window leaves the screen
@@ -56,13 +61,19 @@ class DisplayWindow {
         int x = 0;  // from the display's top left corner
         int y = 0;
     };
-    std::optional<Pointer> pointer_over_full_screen(int display) const;
-    static void bring_pointer(Pointer pointer, int display);
+    std::optional<Pointer> pointer_over_full_screen(const SDL_Rect& display) const;
+    static void bring_pointer(Pointer pointer, const SDL_Rect& display);
 
-    void enter_full_screen(int display);
+    // Which of `displays` the window is on.
+    int display_among(const Displays& displays) const;
+    // The window, not yet shown, on `display`: covering it, or in a window
+    // in its middle.
+    void place_before_shown(const DisplayArea& display);
     // Full screen over `bounds`, a display's area.
     void cover(const SDL_Rect& bounds);
-    void enter_window(int display);
+    // The same for a window already full screen, fitted to its display.
+    void refit(const SDL_Rect& bounds);
+    void enter_window(const DisplayArea& display);
     void remember_window_size();
     // Tells whoever shows the window whether it is full screen.
     void say_full_screen(bool full_screen);

@@ -10,7 +10,7 @@ bool PresentPacer::returned_at_vblank(vga::TimePoint previous, vga::TimePoint st
     if (start - previous >= display_period) return true;
     const bool did_not_wait = end - previous < display_period * 3 / 4;
     const bool held_too_long = end - start > kHeldFrames * display_period;
-    if (!did_not_wait && !held_too_long) {
+    if ((!did_not_wait && !held_too_long) || frames_confirmed_) {
         misses_ = 0;
         return true;
     }
@@ -18,7 +18,7 @@ bool PresentPacer::returned_at_vblank(vga::TimePoint previous, vga::TimePoint st
         trusted_ = false;
         return false;
     }
-    return did_not_wait;
+    return true;
 }
 
 void PresentPacer::trust_display(bool display_can_pace) {

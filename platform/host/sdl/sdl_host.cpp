@@ -47,7 +47,10 @@ void SdlHost::wait_events(const PresentRequest& frame, EventSink& sink,
             // Rounded up, so the wait never ends early.
             timeout = std::chrono::ceil<std::chrono::milliseconds>(until - t);
         }
-        if (input_.wait(sink, timeout)) return;
+        if (input_.wait(sink, timeout)) {
+            loss_.deliver(sink);
+            return;
+        }
     }
 }
 

@@ -43,6 +43,11 @@ void SdlInput::wake() {
 bool SdlInput::handle(const SDL_Event& event, EventSink& sink) {
     switch (event.type) {
         case SDL_QUIT:
+            // SDL's Wayland driver quits when the compositor goes away.
+            if (const auto broken = screen_.connection_broken()) {
+                loss_.note(*broken);
+                return true;
+            }
             sink.on_close();
             return true;
         case SDL_KEYDOWN:

@@ -8,6 +8,7 @@ namespace platform::host::sdl {
 
 SdlPacing::SdlPacing(SdlScreen& screen, DisplayLoss& loss)
     : screen_(screen), loss_(loss), pacer_(screen.can_pace()), frames_(screen.window()) {
+    pacer_.set_frames_confirmed(frames_.active());
     follow_pacing();
 }
 
@@ -43,10 +44,18 @@ TimePoint SdlPacing::skip_while_hidden(const PresentRequest& frame) {
     return vblank;
 }
 
-// Presented every frame, changed or not: the present is what waits for the
-// display's blank.
+// A changed frame is presented, and the present is what waits for the
+// display's blank. A picture that stands still is not presented again: the
+// passes follow the mode's clock meanwhile, asleep, and the next change
+// waits for the display's blank again (on Wayland, for the compositor's
+// next frame callback).
 TimePoint SdlPacing::present_paced_by_display(const PresentRequest& frame) {
     const BlankSchedule& blanks = frame.blanks;
+    if (!frame.changed && !needs_present_ && screen_.holds_picture()) {
+        const TimePoint vblank = blanks.next_after(now());
+        sleep_until(vblank);
+        return vblank;
+    }
     if (!draw(frame)) return blanks.next_after(now());
     frames_.before_present();
     const TimePoint start = now();
@@ -101,6 +110,14 @@ bool SdlPacing::draw(const PresentRequest& frame) {
 void SdlPacing::present() {
     screen_.present();
     needs_present_ = false;
+    if (focus_wanted_ && frames_.active()) {
+        screen_.ask_for_focus();
+        focus_wanted_ = false;
+    }
+    // A compositor that went away fails the present, or SDL's wait in it,
+    // and says nothing more.
+    if (frames_.active())
+        if (const auto broken = screen_.connection_broken()) loss_.note(*broken);
 }
 
 void SdlPacing::trust_display() {
@@ -122,6 +139,7 @@ void SdlPacing::window_shown() {
 void SdlPacing::display_changed() {
     trust_display();
     needs_present_ = true;
+    focus_wanted_ = true;
 }
 
 void SdlPacing::renderer_replaced() {

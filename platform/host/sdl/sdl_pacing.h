@@ -3,12 +3,15 @@
 // Where the display's vsync really waits, every present returns at the
 // display's vertical blank and the program runs one pass per refresh of the
 // display showing it, also after the picture moved to a display of another
-// rate. Where it does not (see PresentPacer), and while the window is hidden
-// or minimised, the host sleeps until the next vertical blank of the
-// adapter's retrace clock, on absolute deadlines, so the passes keep the
+// rate. A picture that stands still is presented once: until it changes
+// the passes sleep on the mode's own clock, and nothing is drawn. Where it does not (see
+// PresentPacer), and while the window is hidden or minimised, the host sleeps until the next
+// vertical blank of the adapter's retrace clock, on absolute deadlines, so the passes keep the
 // mode's own rate without drift; a hidden window is not drawn at all. On
 // Wayland, where no event says a window is hidden, the compositor's frame
-// callbacks say it (compositor_frames.h).
+// callbacks say it (compositor_frames.h); and a full-screen window there
+// asks for the keyboard focus once its picture is up, after each move,
+// since a compositor need not give it to a window on another output.
 // Nothing spins: waiting is sleeping, in the kernel or in SDL's event wait.
 #pragma once
 
@@ -69,6 +72,7 @@ class SdlPacing {
     PresentPacer pacer_;
     CompositorFrames frames_;
     bool needs_present_ = false;
+    bool focus_wanted_ = true;
 };
 
 }  // namespace platform::host::sdl

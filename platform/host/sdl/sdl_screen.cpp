@@ -3,13 +3,15 @@
 #include <string>
 
 #include "host/sdl/sdl_error.h"
+#include "host/sdl/wayland/wayland_connection.h"
 #include "host/sdl/x11/x11_focus.h"
 #include "host/sdl/x11/x11_monitors.h"
 
 namespace platform::host::sdl {
 
 SdlScreen::SdlScreen(const HostOptions& options, watcher::GiveBackWatcher* watcher)
-    : refresh_rate_(refresh_rate_of(options.display)),
+    : video_(options.video_driver),
+      refresh_rate_(refresh_rate_of(options.display)),
       // For OpenGL from the start where the accelerated renderer will be used.
       window_(options, refresh_rate_ > 0),
       presentation_(options.presentation) {
@@ -33,6 +35,11 @@ void SdlScreen::leave_to_process_exit() {
     // window is there to say which display it was.
     vga_modes_.reset();
     if (guard_ && guard_->window_destroyed()) return;  // the destructor sees to it
+    // Nothing is torn down over a connection that is gone.
+    if (connection_broken()) {
+        abandon_to_process_exit();
+        return;
+    }
     if (window_.leave_screen_for_exit()) abandon_to_process_exit();
 }
 
@@ -42,6 +49,10 @@ void SdlScreen::abandon_to_process_exit() {
     renderer_.abandon();
     window_.abandon();
     video_.leave_to_process_exit();
+}
+
+std::optional<std::string> SdlScreen::connection_broken() const {
+    return broken_wayland_connection(window_.get());
 }
 
 bool SdlScreen::open_picture_path() {
@@ -121,6 +132,11 @@ void SdlScreen::next_presentation() {
 void SdlScreen::take_focus_if_unmanaged() {
     if (window_.full_screen() && !window_manager_runs(window_.get()))
         SDL_SetWindowInputFocus(window_.get());
+}
+
+void SdlScreen::ask_for_focus() {
+    if (window_.full_screen() && SDL_GetKeyboardFocus() != window_.get())
+        SDL_RaiseWindow(window_.get());
 }
 
 void SdlScreen::window_refitted() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "host/host.h"
@@ -74,6 +75,15 @@ class SdlScreen {
     // The window was mapped or exposed: full screen where no window manager
     // runs, it takes the keyboard focus itself (x11_focus.h).
     void take_focus_if_unmanaged();
+
+    // Where the window system's connection has broken, what broke (SDL
+    // reports it as a quit); nullopt while it holds.
+    std::optional<std::string> connection_broken() const;
+
+    // Full screen without the keyboard focus, the window asks the
+    // compositor for it (on Wayland through xdg_activation_v1, where the
+    // compositor offers it; it may refuse, or only mark the window urgent).
+    void ask_for_focus();
 
     // Called when the display goes too suddenly for the run to unwind (see
     // X11WindowGuard), before the process ends; empty: nothing is.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
 namespace platform::host::sdl {
 
@@ -11,12 +10,25 @@ constexpr std::array<std::string_view, 3> kInvisible = {"offscreen", "dummy", "e
 }  // namespace
 
 std::vector<std::string> video_drivers_to_try(const std::vector<std::string>& available,
-                                              bool wayland_reachable) {
+                                              WaylandSetting wayland) {
     std::vector<std::string> drivers;
     for (const std::string& name : available) {
         if (std::find(kInvisible.begin(), kInvisible.end(), name) != kInvisible.end()) continue;
-        if (name == "wayland" && !wayland_reachable) continue;
+        if (name == "wayland" && !wayland.reachable) continue;
         drivers.push_back(name);
+    }
+    const auto found = std::find(drivers.begin(), drivers.end(), "wayland");
+    if (wayland.named && found != drivers.end()) std::rotate(drivers.begin(), found, found + 1);
+    return drivers;
+}
+
+std::vector<std::string> named_video_drivers(std::string_view named) {
+    std::vector<std::string> drivers;
+    while (!named.empty()) {
+        const size_t comma = named.find(',');
+        const std::string_view name = named.substr(0, comma);
+        if (!name.empty()) drivers.emplace_back(name);
+        named = comma == std::string_view::npos ? std::string_view() : named.substr(comma + 1);
     }
     return drivers;
 }

@@ -4,12 +4,16 @@
 // was tried.
 #pragma once
 
+#include <string>
+
 namespace platform::host::sdl {
 
 class VideoSubsystem {
   public:
-    // Throws DisplayUnavailable.
-    VideoSubsystem();
+    // With `driver` ("x11", "wayland") only that one, else the one
+    // SDL_VIDEODRIVER names, else those that can show the picture. Throws
+    // DisplayUnavailable.
+    explicit VideoSubsystem(const std::string& driver);
     ~VideoSubsystem();
     VideoSubsystem(const VideoSubsystem&) = delete;
     VideoSubsystem& operator=(const VideoSubsystem&) = delete;

@@ -170,7 +170,7 @@ bool set_crtc(Display* display, Xid root, XRRScreenResources* res, const Desktop
     return true;
 }
 
-std::string output_name(Display* display, XRRScreenResources* res, Xid output) {
+std::string name_of_output(Display* display, XRRScreenResources* res, Xid output) {
     const OutputInfo info{XRRGetOutputInfo(display, res, output), &XRRFreeOutputInfo};
     return info ? std::string(info->name, static_cast<size_t>(info->nameLen)) : "?";
 }
@@ -212,6 +212,29 @@ Xid RandrSwitch::crtc_at(int x, int y) {
     return 0;
 }
 
+std::vector<CrtcPicture> RandrSwitch::crtc_pictures() {
+    ErrorTrap trap(display_);
+    const Resources res = resources(display_, root_);
+    if (!res) return {};
+    std::vector<CrtcPicture> pictures;
+    for (int i = 0; i < res->ncrtc; ++i) {
+        const CrtcInfo info = crtc_info(display_, res.get(), res->crtcs[i]);
+        if (!info || info->mode == 0 || info->noutput == 0) continue;
+        pictures.push_back(
+            {res->crtcs[i],
+             {info->x, info->y, static_cast<int>(info->width), static_cast<int>(info->height)},
+             {info->outputs, info->outputs + info->noutput}});
+    }
+    return trap.clean() ? pictures : std::vector<CrtcPicture>{};
+}
+
+std::string RandrSwitch::output_name(Xid output) {
+    ErrorTrap trap(display_);
+    const Resources res = resources(display_, root_);
+    const std::string name = res ? name_of_output(display_, res.get(), output) : "?";
+    return trap.clean() ? name : "?";
+}
+
 std::optional<DesktopConfig> RandrSwitch::capture(Xid crtc) {
     ErrorTrap trap(display_);
     const Resources res = resources(display_, root_);
@@ -250,7 +273,7 @@ std::string RandrSwitch::switch_to(const Signal& signal, DesktopConfig& held, co
     ErrorTrap trap(display_);
     const Resources res = resources(display_, root_);
     if (!res) return "the X server describes no outputs";
-    const std::string output = output_name(display_, res.get(), held.outputs.front());
+    const std::string output = name_of_output(display_, res.get(), held.outputs.front());
     const std::string wanted = describe(signal);
 
     // A mode with the signal that every output lists, or any the server has.
@@ -291,7 +314,7 @@ std::string RandrSwitch::switch_to(const Signal& signal, DesktopConfig& held, co
         if (lists(display_, res.get(), o, mode)) continue;
         XRRAddOutputMode(display_, o, mode);
         if (!trap.clean())
-            return "output " + output_name(display_, res.get(), o) + " does not take " + wanted;
+            return "output " + name_of_output(display_, res.get(), o) + " does not take " + wanted;
         held.listed.push_back({o, mode});
         noted(held);
     }

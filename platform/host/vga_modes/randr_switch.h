@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/vga_modes/desktop_config.h"
 #include "host/vga_modes/signal_timing.h"
@@ -34,16 +35,33 @@ struct Area {
     bool operator==(const Area&) const = default;
 };
 
+// An active CRTC: where its picture is on the screen, and the outputs that
+// show it.
+struct CrtcPicture {
+    Xid crtc = 0;
+    Area area;
+    std::vector<Xid> outputs;
+    // While it runs a VGA signal, where its picture was on the desktop: a
+    // monitor set over the output by hand keeps that size.
+    std::optional<Area> desktop_area = std::nullopt;
+};
+
 class RandrSwitch {
   public:
     // The X screen whose root window is `root`, on `display`'s connection.
     RandrSwitch(_XDisplay* display, Xid root);
+
+    Xid root() const { return root_; }
 
     // Why the server cannot switch modes, or empty.
     std::string unavailable();
 
     // The active CRTC whose picture begins at (x, y), or 0.
     Xid crtc_at(int x, int y);
+    // Every active CRTC, in the server's order.
+    std::vector<CrtcPicture> crtc_pictures();
+    // What the server calls `output`.
+    std::string output_name(Xid output);
     // The desktop's configuration of `crtc`, or nullopt when it is gone.
     std::optional<DesktopConfig> capture(Xid crtc);
     // Where `crtc`'s picture is now on the screen.

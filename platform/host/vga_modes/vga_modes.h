@@ -3,11 +3,12 @@
 // or 640x350 at 70 Hz, 640x480 at 60 Hz), so a CRT receives what a VGA sent
 // it; in a window, or when testpat ends, the desktop's mode is back.
 //
-// On X11 the output is switched with RandR (x11_vga_modes.h); on the bare
-// console SDL's KMS/DRM driver offers the connector's listed modes, and one
-// of the same size and rate is used. Where the display refuses, or there is
-// no way to switch it, the desktop's mode stays, said once in one line on
-// standard error.
+// On X11 the output is switched with RandR (x11_vga_modes.h) where the
+// display is one whole output, not a panel of tiles nor part of a split
+// one; on the bare console SDL's KMS/DRM driver offers the connector's
+// listed modes, and one of the same size and rate is used. Where the
+// display refuses, or there is no way to switch it, the desktop's mode
+// stays, said once in one line on standard error.
 //
 // The SDL screen calls show() with every picture it draws; nothing is done
 // unless the mode, full screen or the display changed.

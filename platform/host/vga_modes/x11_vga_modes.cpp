@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "host/x11/randr_monitors.h"
+
 namespace platform::host::vga_modes {
 
 namespace {
@@ -48,20 +50,50 @@ bool X11VgaModes::show(std::optional<vga::Mode> mode) {
     const Shown now{mode, SDL_GetWindowDisplayIndex(window_)};
     const bool refit = std::exchange(refit_, false);
     if (refused_ || (now == last_ && !refit)) return false;
+    // Only another mode on the display switched already: the same CRTC.
+    const bool same_display = held_ && last_ && last_->display == now.display && !refit;
     last_ = now;
     if (!mode) return give_back(false);
-    return switch_to(*mode, now.display);
+    return switch_to(*mode, same_display ? MonitorCrtc{held_->crtc, held_area_, ""}
+                                         : crtc_of_display(now.display));
 }
 
-bool X11VgaModes::switch_to(vga::Mode mode, int display) {
+MonitorCrtc X11VgaModes::crtc_of_display(int display) {
+    const MonitorCrtc nowhere{0, {}, "no output of the X server shows the window"};
+    // Where the server has monitors, they are the displays.
+    if (const auto monitors = x11::randr_monitors(display_, randr_.root())) {
+        SDL_Rect window{};
+        SDL_GetWindowPosition(window_, &window.x, &window.y);
+        SDL_GetWindowSize(window_, &window.w, &window.h);
+        const SDL_Point centre{window.x + window.w / 2, window.y + window.h / 2};
+        for (size_t i = 0; i < monitors->size(); ++i) {
+            const x11::RandrMonitor& m = (*monitors)[i];
+            const SDL_Rect area{m.x, m.y, m.width, m.height};
+            if (!SDL_PointInRect(&centre, &area)) continue;
+            std::vector<CrtcPicture> crtcs = randr_.crtc_pictures();
+            for (CrtcPicture& crtc : crtcs)
+                if (held_ && crtc.crtc == held_->crtc) crtc.desktop_area = held_area_;
+            return crtc_of_monitor(m, static_cast<int>(i) + 1, crtcs,
+                                   [this](Xid output) { return randr_.output_name(output); });
+        }
+        return nowhere;
+    }
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(display, &bounds) != 0) return refuse("SDL knows no display there");
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return {0, {}, "SDL knows no display there"};
     const Xid crtc = randr_.crtc_at(bounds.x, bounds.y);
-    if (crtc == 0) return refuse("no output of the X server shows the window");
-    if (held_ && held_->crtc != crtc) give_back(false);
+    return crtc != 0 ? MonitorCrtc{crtc, {bounds.x, bounds.y, bounds.w, bounds.h}, ""} : nowhere;
+}
+
+bool X11VgaModes::switch_to(vga::Mode mode, const MonitorCrtc& found) {
+    // The window has left the display that was switched: that one gets its
+    // mode back, the window staying where it is now.
+    if (held_ && held_->crtc != found.crtc) give_back(false);
+    if (found.crtc == 0) return refuse(found.why);
+    const Xid crtc = found.crtc;
     if (!held_) {
         held_ = randr_.capture(crtc);
         if (!held_) return refuse("the output showing the window went away");
+        held_area_ = found.area;
         hold();
     }
     if (showing_ != mode) {

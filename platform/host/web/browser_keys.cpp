@@ -135,6 +135,15 @@ constexpr auto kSorted = [] {
 
 }  // namespace
 
+std::optional<console::BiosKey> stand_in_key(uint16_t usage, console::ShiftState shifts) {
+    constexpr uint16_t kPageUp = 0x4b;
+    constexpr uint16_t kPageDown = 0x4e;
+    if (!shifts.alt || shifts.ctrl) return std::nullopt;
+    if (usage == kPageUp) return console::keys::kCtrlPageUp;
+    if (usage == kPageDown) return console::keys::kCtrlPageDown;
+    return std::nullopt;
+}
+
 std::optional<uint16_t> usage_of_code(std::string_view code) {
     const auto it = std::lower_bound(
         kSorted.begin(), kSorted.end(), code,

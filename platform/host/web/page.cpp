@@ -7,12 +7,20 @@
 // clang-format off
 EM_JS(void, testpat_page_attach, (void* host), { Module.page.attach(host); });
 EM_JS(void, testpat_page_detach, (), { Module.page.detach(); });
+EM_JS(void, testpat_page_start_screen, (char* name, int size), {
+    stringToUTF8(Module.page.startScreen || "", name, size);
+});
+EM_JS(void, testpat_page_unknown_start_screen, (const char* names), {
+    Module.page.unknownStartScreen(UTF8ToString(names));
+});
 EM_JS(int, testpat_page_width, (), { return Module.page.canvas.width; });
 EM_JS(int, testpat_page_height, (), { return Module.page.canvas.height; });
 EM_JS(int, testpat_page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(int, testpat_page_take_redraw, (), { return Module.page.takeRedraw() ? 1 : 0; });
-EM_JS(void, testpat_page_draw, (const void* rgba, int x, int y, int width, int height), {
-    Module.page.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
+EM_JS(void, testpat_page_draw,
+      (const void* rgba, int x, int y, int width, int height, const int* regions, int count), {
+    Module.page.draw(HEAPU8, rgba, x, y, width, height,
+                     HEAP32.subarray(regions >> 2, (regions >> 2) + 4 * count));
 });
 EM_JS(int, testpat_page_presentation, (), { return Module.page.presentation; });
 EM_JS(void, testpat_page_count_pass, (double pass, int new_picture), {
@@ -24,6 +32,7 @@ EM_JS(void, testpat_page_log_key, (double pass, int word, int idle), {
 EM_ASYNC_JS(int, testpat_page_next_animation_frame, (), {
     return await Module.page.nextAnimationFrame() ? 1 : 0;
 });
+EM_ASYNC_JS(void, testpat_page_wait_shown, (), { await Module.page.waitShown(); });
 EM_ASYNC_JS(void, testpat_page_sleep, (double ms), {
     await new Promise(resolve => setTimeout(resolve, ms));
 });
@@ -38,6 +47,14 @@ EM_JS(void, testpat_page_start_again, (), { Module.page.startAgain(); });
 
 namespace platform::host::web {
 
+std::string page_start_screen() {
+    char name[32] = {};
+    testpat_page_start_screen(name, sizeof name);
+    return name;
+}
+void page_unknown_start_screen(const char* names) {
+    testpat_page_unknown_start_screen(names);
+}
 void page_attach(WebHost* host) {
     testpat_page_attach(host);
 }
@@ -56,8 +73,14 @@ bool page_hidden() {
 bool page_take_redraw() {
     return testpat_page_take_redraw() != 0;
 }
-void page_draw(const uint32_t* rgba, int x, int y, int width, int height) {
-    testpat_page_draw(rgba, x, y, width, height);
+void page_draw(const uint32_t* rgba, int x, int y, int width, int height,
+               const std::vector<Rect>& regions) {
+    static_assert(sizeof(Rect) == 4 * sizeof(int), "a region is four ints: x, y, width, height");
+    testpat_page_draw(rgba, x, y, width, height, reinterpret_cast<const int*>(regions.data()),
+                      static_cast<int>(regions.size()));
+}
+void page_wait_shown() {
+    testpat_page_wait_shown();
 }
 PagePresentation page_presentation() {
     switch (testpat_page_presentation()) {

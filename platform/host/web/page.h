@@ -4,10 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/placement.h"
 
 namespace platform::host::web {
 
 class WebHost;
+
+// The screen the page's address names (its fragment: "crosshatch", ...),
+// or empty; told back when it is none of `names`.
+std::string page_start_screen();
+void page_unknown_start_screen(const char* names);
 
 // The page sends key presses to `host` from now on.
 void page_attach(WebHost* host);
@@ -25,9 +34,11 @@ bool page_take_redraw();
 enum class PagePresentation { Fill, Integer, Stretch, OwnSize };
 PagePresentation page_presentation();
 
-// Draws a width x height RGBA picture into the canvas at (x, y), pixel for
-// pixel, black around it.
-void page_draw(const uint32_t* rgba, int x, int y, int width, int height);
+// Draws the parts `regions` of a width x height RGBA picture into the
+// canvas, the picture's top left at (x, y), pixel for pixel; black around
+// the picture wherever it moved.
+void page_draw(const uint32_t* rgba, int x, int y, int width, int height,
+               const std::vector<Rect>& regions);
 // For the page's statistics: pass number `pass` (from 1) is done, and was
 // handed a new picture or not; a key went to the machine after `pass`,
 // while the program waited for one (idle) or between two passes.
@@ -39,6 +50,8 @@ void page_set_waiting(bool waiting);
 // Waits for the next animation frame; false when the tab became hidden
 // before one came.
 bool page_next_animation_frame();
+// Sleeps until the tab is shown, or the page has input for the host.
+void page_wait_shown();
 // Sleeps for `ms` milliseconds.
 void page_sleep(double ms);
 // Sleeps until the page has input for the host (a key, a resize, the tab

@@ -214,22 +214,31 @@ TEST_P(SmallerThanThePicture, EveryLineAndDotOfTheGridsStays) {
     end_with_status_zero();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SmallerThanThePicture, ::testing::Values(ScreenSize{480, 320}),
-                         size_name);
+INSTANTIATE_TEST_SUITE_P(Screens, SmallerThanThePicture,
+                         ::testing::Values(ScreenSize{480, 320}, ScreenSize{320, 240}), size_name);
 
-using HostKey = OnAScreenOf;
+class HostKey : public OnAScreenOf {
+  protected:
+    // The largest whole multiple of 640x480 on the screen, centred.
+    Geometry integer_area() const {
+        const Geometry screen = x->screen();
+        return {screen.x + (screen.width - 1280) / 2, screen.y + (screen.height - 960) / 2, 1280,
+                960};
+    }
+    // Whether the menu, `row` highlighted, comes to fill `where`, black
+    // around it.
+    bool shows_menu(int row, Geometry where) {
+        return testpat->wait_for_screen([&](const Screenshot& s) {
+            return shows_menu_of(s, row, where) && black_around(s, where);
+        });
+    }
+};
 
 // Alt+S: fill, integer, stretch, and fill again; the menu's highlight and
 // the keys after it are as the program had them.
 TEST_P(HostKey, AltSStepsThroughThePresentationsAndTheProgramNeverSeesIt) {
     const Geometry screen = x->screen();
-    const Geometry integer{screen.x + (screen.width - 1280) / 2,
-                           screen.y + (screen.height - 960) / 2, 1280, 960};
-    const auto shows_menu = [&](int row, Geometry where) {
-        return testpat->wait_for_screen([&](const Screenshot& s) {
-            return shows_menu_of(s, row, where) && black_around(s, where);
-        });
-    };
+    const Geometry integer = integer_area();
     ASSERT_TRUE(shows_menu(0, area)) << testpat->stderr_text();
     x->type({"Down"});
     ASSERT_TRUE(shows_menu(1, area));
@@ -239,6 +248,24 @@ TEST_P(HostKey, AltSStepsThroughThePresentationsAndTheProgramNeverSeesIt) {
     EXPECT_TRUE(shows_menu(1, screen)) << "no stretched presentation";
     x->type({"alt+s", "Up"});
     EXPECT_TRUE(shows_menu(0, area)) << "not back to fill, or the key was lost";
+    end_with_status_zero();
+}
+
+// Keys are read by position: on a Dvorak layout Alt+S is the key labelled
+// O, where S is on a US keyboard, and the key labelled S is the US
+// semicolon, which is no host key.
+TEST_P(HostKey, AltSIsTheKeyInThePlaceOfSOnAUsKeyboard) {
+    const std::string setxkbmap = find_on_path("setxkbmap");
+    if (setxkbmap.empty()) GTEST_SKIP() << "setxkbmap not installed";
+    const Geometry integer = integer_area();
+    ASSERT_TRUE(shows_menu(0, area)) << testpat->stderr_text();
+    const auto set = run_tool({setxkbmap, "-layout", "us", "-variant", "dvorak"}, x->environment());
+    ASSERT_TRUE(set && set->exited() && set->code() == 0) << "setxkbmap failed";
+    // xdotool types a letter with the key that gives it in the layout now.
+    x->type({"alt+o"});
+    EXPECT_TRUE(shows_menu(0, integer)) << "Alt and the key labelled O did not step";
+    x->type({"alt+s", "Down"});
+    EXPECT_TRUE(shows_menu(1, integer)) << "Alt and the key labelled S stepped, or Down was lost";
     end_with_status_zero();
 }
 

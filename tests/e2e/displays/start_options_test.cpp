@@ -13,19 +13,6 @@ using namespace std::chrono_literals;
 
 using StartOptions = OnTwoDisplays;
 
-Geometry centred_on(Geometry display, int width, int height) {
-    return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
-            width, height};
-}
-
-// A window of nine tenths of the display, 4:3, in its middle: 921x690 on
-// the 1024x768 one, 720x540 on the 800x600 one.
-Geometry window_on(Geometry display) {
-    const int width = std::min(display.width * 9 / 10, display.height * 9 / 10 * 4 / 3);
-    const int height = std::min(display.height * 9 / 10, display.width * 9 / 10 * 3 / 4);
-    return centred_on(display, width, height);
-}
-
 TEST_F(StartOptions, EachStartsWhereItSaysWithTheMenuThere) {
     const struct {
         std::vector<std::string> arguments;
@@ -36,9 +23,11 @@ TEST_F(StartOptions, EachStartsWhereItSaysWithTheMenuThere) {
         {{"--display=1"}, left(), true},
         {{"--window"}, window_on(left()), false},
         {{"--window", "--display", "2"}, window_on(right()), false},
+        // "--" ends the options.
+        {{"--display", "2", "--"}, right(), true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.back());
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
         TestpatRun testpat(*x, scratch("stderr.txt"), c.arguments);
         EXPECT_TRUE(testpat.wait_for_geometry(c.window)) << testpat.stderr_text();
         EXPECT_TRUE(testpat.wait_for_screen([&](const Screenshot& s) {
@@ -59,12 +48,17 @@ TEST_F(StartOptions, EachStartsWhereItSaysWithTheMenuThere) {
     }
 }
 
+// However large the number, even beyond any int.
 TEST_F(StartOptions, ADisplayThatIsNotThereIsRefusedInOneLine) {
-    TestpatRun testpat(*x, scratch("stderr.txt"), {"--display", "3"});
-    EXPECT_TRUE(
-        ends_as(testpat.process(), Ending::exit(1), "starting on a display that is not there"));
-    EXPECT_EQ(testpat.stderr_text(), "testpat: there is no display 3 (2 are connected)\n");
-    EXPECT_EQ(x->top_level_windows().size(), 0u);
+    for (const char* number : {"3", "2147483647", "2147483648", "99999999999"}) {
+        SCOPED_TRACE(number);
+        TestpatRun testpat(*x, scratch("stderr.txt"), {"--display", number});
+        EXPECT_TRUE(
+            ends_as(testpat.process(), Ending::exit(1), "starting on a display that is not there"));
+        EXPECT_EQ(testpat.stderr_text(),
+                  "testpat: there is no display " + std::string(number) + " (2 are connected)\n");
+        EXPECT_EQ(x->top_level_windows().size(), 0u);
+    }
 }
 
 }  // namespace

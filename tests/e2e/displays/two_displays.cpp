@@ -1,11 +1,13 @@
 #include "two_displays.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "screens.h"
 #include "support/palette_colours.h"
 #include "support/picture_files.h"
 #include "testbed_names.h"
+#include "xrandr_report.h"
 
 namespace testpat::e2e {
 
@@ -17,6 +19,14 @@ const std::set<uint32_t>& palette_colours() {
 
 std::set<uint32_t> colours_of(const Screenshot& shot) {
     return {shot.pixels.begin(), shot.pixels.end()};
+}
+
+std::vector<std::string> testpat_lines(const std::string& text) {
+    std::vector<std::string> ours;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("testpat")) ours.push_back(line);
+    return ours;
 }
 
 std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g) {
@@ -33,6 +43,17 @@ Geometry picture_area(Geometry display) {
     const int height = std::min(display.height, display.width * 3 / 4);
     return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
             width, height};
+}
+
+Geometry centred_on(Geometry display, int width, int height) {
+    return {display.x + (display.width - width) / 2, display.y + (display.height - height) / 2,
+            width, height};
+}
+
+Geometry window_on(Geometry display) {
+    const int width = std::min(display.width * 9 / 10, display.height * 9 / 10 * 4 / 3);
+    const int height = std::min(display.height * 9 / 10, display.width * 9 / 10 * 3 / 4);
+    return centred_on(display, width, height);
 }
 
 bool shows_menu_of(const Screenshot& shot, int entry, Geometry area) {
@@ -98,6 +119,26 @@ std::string OnTwoDisplays::missing_tools() const {
 
 std::unique_ptr<XServer> OnTwoDisplays::start_server() {
     return std::make_unique<XServer>(tools, std::vector<Head>{kLeft, kRight}, scratch_dir());
+}
+
+void OnMonitors::SetUp() {
+    OnXvfb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const std::vector<std::string>& monitor : monitors())
+        xrandr("--setmonitor", monitor);
+}
+
+std::string OnMonitors::missing_tools() const {
+    if (const std::string missing = OnXvfb::missing_tools(); !missing.empty()) return missing;
+    return have_xrandr() ? "" : "xrandr not installed";
+}
+
+void OnMonitors::xrandr(const std::string& option, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {find_on_path("xrandr"), option};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const auto done = run_tool(argv, x->environment());
+    ASSERT_TRUE(done && done->exited() && done->code() == 0)
+        << "xrandr " << option << " " << arguments.front() << " failed";
 }
 
 namespace {

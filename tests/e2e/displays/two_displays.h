@@ -19,12 +19,22 @@ const std::set<uint32_t>& palette_colours();
 
 // Every colour on the screen.
 std::set<uint32_t> colours_of(const Screenshot& shot);
+// The lines of `text` (a standard error) that testpat wrote: SDL's X
+// library may add lines of its own, about a missing extension.
+std::vector<std::string> testpat_lines(const std::string& text);
+
 // How many pixels of each colour there are within `g`.
 std::map<uint32_t, int> colours_in(const Screenshot& shot, Geometry g);
 
 // The 4:3 area every mode fills on a display of `display` by default: the
 // largest that fits, centred.
 Geometry picture_area(Geometry display);
+
+// A `width` x `height` area in the middle of `display`.
+Geometry centred_on(Geometry display, int width, int height);
+// The window Alt+Enter opens on `display`: nine tenths of it, 4:3, in its
+// middle.
+Geometry window_on(Geometry display);
 
 // Of `to` screen pixels showing `from` source pixels enlarged, sampled at
 // pixel centres, the first that shows source pixel `at`.
@@ -63,6 +73,18 @@ class OnTwoDisplays : public OnXvfb {
 
     Geometry left() const { return x->heads().at(0); }
     Geometry right() const { return x->heads().at(1); }
+};
+
+// A server whose RandR monitors are made with xrandr --setmonitor once it
+// is up: outputs joined into one, or one output split into several.
+class OnMonitors : public OnXvfb {
+  protected:
+    void SetUp() override;
+    std::string missing_tools() const override;
+    // xrandr `option` `arguments` on the server.
+    void xrandr(const std::string& option, const std::vector<std::string>& arguments);
+    // The arguments of each --setmonitor: name, geometry, outputs.
+    virtual std::vector<std::vector<std::string>> monitors() const = 0;
 };
 
 // The real testpat on the fixture's server, its standard error kept.

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 
 #include "screens.h"
@@ -294,6 +293,48 @@ TEST_F(VgaModesOnOneMonitor, TheDesktopsModeComesBackHoweverTestpatEnds) {
     }
 }
 
+// Without a window manager, a second testpat started over a first one,
+// which is in Lissajous pattern 1, is shown on top and has the keys, also
+// once the first has fitted itself to the mode the second switched to:
+// Esc must never end a program nobody sees. When the second ends, the
+// first is on top again, with the keys.
+TEST_F(VgaModesOnOneMonitor, ASecondTestpatIsOnTopWithTheKeys) {
+    TestpatRun first(*x, scratch("first.txt"), {"--vga-modes"});
+    ASSERT_TRUE(wait_for_signal(kText)) << describe_last_report() << first.stderr_text();
+    ASSERT_TRUE(first.wait_for_screen([](const Screenshot& s) { return menu_on_screen(s, 0); }));
+    x->type({"Down", "Return"});
+    ASSERT_TRUE(wait_for_signal(k350)) << describe_last_report();
+    ASSERT_TRUE(first.wait_for_screen(figure_on_screen));
+    const Window first_window = first.window();
+
+    TestpatRun second(*x, scratch("second.txt"), {"--vga-modes"});
+    const Window second_window = second.window();
+    ASSERT_NE(second_window, 0u) << second.stderr_text();
+    ASSERT_TRUE(wait_for_signal(kText)) << describe_last_report();
+    // Both are fitted to the text mode's 720x400, the first last of all.
+    const Geometry text{0, 0, 720, 400};
+    EXPECT_TRUE(second.wait_for_geometry(text));
+    EXPECT_TRUE(first.wait_for_geometry(text)) << "the first did not fit itself to the new mode";
+    EXPECT_TRUE(second.wait_for_screen([](const Screenshot& s) { return menu_on_screen(s, 0); }))
+        << "the second's menu is not what the screen shows";
+    EXPECT_EQ(x->topmost_window(), second_window) << "the first is above the second";
+    EXPECT_EQ(x->focus(), second_window) << "the keys do not go to the second";
+    x->type({"Down"});
+    EXPECT_TRUE(second.wait_for_screen([](const Screenshot& s) { return menu_on_screen(s, 1); }))
+        << "the key did not reach the menu on the screen";
+    EXPECT_TRUE(first.process().running()) << "a key ended the first";
+
+    x->type({"Escape"});
+    ASSERT_TRUE(ends_as(second.process(), Ending::exit(0), "Esc in the second"));
+    EXPECT_TRUE(eventually([&] { return x->focus() == first_window; }, kShowDeadline))
+        << "the keys do not go to the first again";
+    EXPECT_EQ(x->topmost_window(), first_window);
+    x->type({"Escape", "Escape"});
+    ASSERT_TRUE(ends_as(first.process(), Ending::exit(0), "Esc twice in the first"));
+    EXPECT_TRUE(wait_for_desktop()) << describe_last_report();
+    EXPECT_TRUE(wait_for_no_process_left());
+}
+
 // The X server gone: testpat says so and ends, and its watcher, with no
 // server to give anything back to, ends too.
 TEST_F(VgaModesOnOneMonitor, WithTheServerGoneNoProcessIsLeft) {
@@ -344,14 +385,9 @@ TEST_P(VgaModesRefused, TheDesktopsModeStaysSaidOnceAndThePictureIsAsEver) {
     EXPECT_TRUE(testpat.wait_for_screen(menu(1)));
     x->type({"Up", "Return"});
     EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(0), "EXIT"));
-    // SDL's X library may add a line of its own about a missing extension.
     const std::string err = testpat.stderr_text();
-    std::vector<std::string> ours;
-    std::istringstream lines(err);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("testpat")) ours.push_back(line);
     EXPECT_EQ(
-        ours,
+        testpat_lines(err),
         std::vector<std::string>{std::string("testpat: the display keeps the desktop's mode: ") +
                                  GetParam().reason})
         << err;

@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, WindowAndDisplay, ::testing::ValuesIn(del
 
 // Where no display can be opened the program says so in one line, and does
 // not run on in a display that exists only in memory. No X server is
-// needed for that.
+// needed for that. With nothing in the environment testpat looks for a
+// graphics card: it runs where it can see none, so that it cannot take the
+// console of the machine the tests run on.
 class WithoutADisplay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WithoutADisplay, TheProgramSaysSoInOneLineAndFails) {
@@ -158,9 +160,14 @@ TEST_P(WithoutADisplay, TheProgramSaysSoInOneLineAndFails) {
     const std::vector<std::vector<std::string>> environments = {{}, {"SDL_VIDEODRIVER=x11"}};
     for (const auto& env : environments) {
         SCOPED_TRACE(env.empty() ? "empty environment" : env.front());
-        Process testpat({{GetParam()}, env, "/dev/null", err_path});
-        EXPECT_TRUE(ends_as(testpat, Ending::failure(), "starting without a display"));
+        // SDL_VIDEODRIVER chooses SDL: no graphics card is looked for.
+        std::vector<std::string> argv = {GetParam()};
+        if (env.empty()) argv.insert(argv.begin(), TESTPAT_WITHOUT_DISPLAY_DEVICES);
+        Process testpat({argv, env, "/dev/null", err_path});
+        const auto status = testpat.wait_for(kEndDeadline);
         const std::string err = read_file(err_path);
+        if (status && status->exited() && status->code() == 77) GTEST_SKIP() << err;
+        EXPECT_TRUE(ended_as(status, Ending::failure(), "starting without a display"));
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
         EXPECT_EQ(err.rfind("testpat: cannot open a display", 0), 0u) << err;
     }

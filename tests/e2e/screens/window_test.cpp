@@ -74,6 +74,65 @@ TEST_P(FullScreenAndWindow, WithoutAWindowManagerTheWindowShownTakesTheKeys) {
     expect_esc_ends_the_run(*first);
 }
 
+// The icon's pixels in `png`, as _NET_WM_ICON has them (0xAARRGGBB), read
+// by ImageMagick into the raw file `raw`; empty when it cannot.
+std::vector<uint32_t> icon_pixels(const std::string& convert, const std::string& png,
+                                  const std::string& raw) {
+    const auto converted = run_tool({convert, png, "-depth", "8", "rgba:" + raw}, {});
+    if (!converted || !converted->exited() || converted->code() != 0) return {};
+    const std::string rgba = read_file(raw);
+    std::vector<uint32_t> pixels;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const auto byte = [&](size_t at) { return static_cast<uint32_t>(uint8_t(rgba[i + at])); };
+        pixels.push_back(byte(3) << 24 | byte(0) << 16 | byte(1) << 8 | byte(2));
+    }
+    return pixels;
+}
+
+// The window carries the program's own icon, at the sizes a window manager
+// shows, pixel for pixel as the icon's files have it, full screen and in a
+// window.
+TEST_P(FullScreenAndWindow, TheWindowCarriesTheProgramsIcon) {
+    const std::string convert = find_on_path("convert");
+    if (convert.empty()) GTEST_SKIP() << "ImageMagick's convert not installed";
+    std::unique_ptr<Process> testpat;
+    ASSERT_EQ(start_at_the_menu(testpat), "");
+    const auto window = x->window_of(testpat->pid());
+    ASSERT_TRUE(window);
+    const auto expect_icon = [&] {
+        const std::vector<uint32_t> icon = x->cardinals_of(*window, "_NET_WM_ICON");
+        size_t at = 0;
+        for (const int size : {16, 32, 48, 64}) {
+            SCOPED_TRACE(std::to_string(size) + "x" + std::to_string(size));
+            ASSERT_LE(at + 2, icon.size()) << "the icon ends before this size";
+            EXPECT_EQ(icon[at], static_cast<uint32_t>(size));
+            EXPECT_EQ(icon[at + 1], static_cast<uint32_t>(size));
+            at += 2;
+            const std::string name = std::to_string(size) + "x" + std::to_string(size);
+            const std::vector<uint32_t> expected = icon_pixels(
+                convert, TESTPAT_ICONS "/" + name + "/apps/testpat.png", scratch(name + ".rgba"));
+            ASSERT_EQ(expected.size(), static_cast<size_t>(size * size)) << "cannot read the PNG";
+            ASSERT_LE(at + expected.size(), icon.size());
+            const std::vector<uint32_t> got(icon.begin() + at, icon.begin() + at + expected.size());
+            // What a fully transparent pixel's colour is matters to nobody.
+            const auto seen = [](uint32_t argb) { return argb >> 24 == 0 ? 0 : argb; };
+            size_t first_difference = expected.size();
+            for (size_t i = 0; i < expected.size() && first_difference == expected.size(); ++i)
+                if (seen(got[i]) != seen(expected[i])) first_difference = i;
+            EXPECT_EQ(first_difference, expected.size())
+                << "pixel (" << first_difference % size << ", " << first_difference / size
+                << ") differs";
+            at += expected.size();
+        }
+        EXPECT_EQ(at, icon.size()) << "more than the four sizes";
+    };
+    expect_icon();
+    x->type({"alt+Return"});
+    EXPECT_TRUE(eventually([&] { return !x->pointer_invisible(); }, kShowDeadline)) << "no window";
+    expect_icon();
+    expect_esc_ends_the_run(*testpat);
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, FullScreenAndWindow, ::testing::ValuesIn(deliverables()),
                          deliverable_name);
 

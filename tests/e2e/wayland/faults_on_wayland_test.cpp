@@ -1,8 +1,9 @@
 // Compositors SDL 2.26 would crash or hang on: weston's headless backend,
 // which has no seat; sway with each global SDL cannot do without taken
-// away; a seat whose keyboard has no keymap yet. testpat says so in one
-// line and fails, never by a signal, never by waiting; and where an X
-// display is there too, it comes up there.
+// away; a seat whose keyboard has no keymap yet; no compositor at all
+// where the environment points. testpat says so in one line and fails,
+// never by a signal, never by waiting; and where an X display is there
+// too, it comes up there.
 #include <filesystem>
 
 #include "e2e_fixture.h"
@@ -14,14 +15,18 @@
 namespace testpat::e2e {
 namespace {
 
-// testpat in `environment` fails at once with one line on standard error
-// that says no display could be opened and holds `reason`.
+// testpat in `environment` (and with `arguments`) fails at once with one
+// line on standard error that says no display could be opened and holds
+// `reason`.
 void expect_one_line_and_failure(const std::string& binary,
                                  const std::vector<std::string>& environment,
-                                 const std::string& stderr_path, const std::string& reason) {
+                                 const std::string& stderr_path, const std::string& reason,
+                                 const std::vector<std::string>& arguments = {}) {
     std::vector<std::string> env = environment;
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    Process testpat({{binary}, env, "/dev/null", stderr_path});
+    std::vector<std::string> argv = {binary};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Process testpat({argv, env, "/dev/null", stderr_path});
     EXPECT_TRUE(ends_as(testpat, Ending::failure(), "it started"));
     const std::string err = read_file(stderr_path);
     EXPECT_EQ(err.rfind("testpat: cannot open a display (tried ", 0), 0u) << err;
@@ -74,6 +79,57 @@ TEST_P(OnWeston, AnXDisplayBesideItShowsThePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, OnWeston, ::testing::ValuesIn(deliverables()),
+                         deliverable_name);
+
+// No compositor where the environment points: libwayland's own complaint
+// ("error: XDG_RUNTIME_DIR is invalid or not set in the environment.")
+// is not a second line, and the one line says why.
+class WithoutACompositor : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/testpat-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch_dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!scratch_dir.empty()) std::filesystem::remove_all(scratch_dir, ignored);
+    }
+
+    std::string scratch_dir;
+};
+
+TEST_P(WithoutACompositor, WhereTheEnvironmentPointsOneLineSaysWhy) {
+    const std::string runtime = "XDG_RUNTIME_DIR=" + scratch_dir;
+    const struct {
+        std::vector<std::string> environment;
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {{"WAYLAND_DISPLAY=wl-nonexistent"},
+         {},
+         "wayland on wl-nonexistent (XDG_RUNTIME_DIR is invalid or not set in the environment)"},
+        {{"WAYLAND_DISPLAY=wl-nonexistent", runtime},
+         {},
+         "wayland on wl-nonexistent (no compositor there)"},
+        {{runtime},
+         {"--video-driver", "wayland"},
+         "(tried wayland on wayland-0 (no compositor there))"},
+        {{"WAYLAND_DISPLAY=wl-nonexistent", runtime}, {"--video-driver", "x11"}, "(tried x11)"},
+        {{"SDL_VIDEODRIVER=wayland,x11", "DISPLAY=:999", runtime},
+         {},
+         "(tried wayland on wayland-0 (no compositor there), x11 on :999)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::vector<std::string> env = c.environment;
+        env.push_back("PATH=/usr/bin:/bin");
+        expect_one_line_and_failure(GetParam(), env, scratch_dir + "/stderr.txt", c.reason,
+                                    c.arguments);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, WithoutACompositor, ::testing::ValuesIn(deliverables()),
                          deliverable_name);
 
 using FaultsOnSway = TestpatOnSway;

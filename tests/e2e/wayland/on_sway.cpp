@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "on_desktop.h"
 #include "screens.h"
 #include "two_displays.h"
 
@@ -58,18 +59,7 @@ Geometry TestpatOnSway::picture_area_on(int output) const {
 
 std::string TestpatOnSway::await(const Picture& picture, std::chrono::milliseconds timeout,
                                  int output) {
-    const Geometry area = picture_area_on(output);
-    std::string problem;
-    eventually(
-        [&] {
-            screen = sway->screenshot(output);
-            problem = mismatch(test_screen_view(screen, area), picture);
-            if (problem.empty() && !black_around(screen, area))
-                problem = "not black around the picture area";
-            return problem.empty();
-        },
-        timeout);
-    return problem;
+    return await_picture(*sway, picture, picture_area_on(output), output, timeout, screen);
 }
 
 std::string TestpatOnSway::await_in_window(const Picture& picture, pid_t pid,

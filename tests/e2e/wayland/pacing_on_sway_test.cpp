@@ -10,8 +10,10 @@
 // skips some, gives the same answers; processor use is compared with the
 // same run's shown steps.
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "on_sway.h"
 #include "pass_times.h"
@@ -140,6 +142,35 @@ TEST_P(OneOutputAt50Hz, OneNewFramePerRefreshAndTheModesClockAsleepWhileHidden) 
             shown_per_pass = per_pass;
         }
     }
+    expect_exit(*testpat);
+}
+
+// A picture that does not change is not presented again: the crosshatch,
+// which polls the retrace every pass like Lissajous pattern 1, costs a
+// small part of what the animated figure costs in the same run, under the
+// same load (the share of a processor over two seconds each, after the
+// host has settled; a twentieth or less on a quiet machine, the figure
+// printed; a fifth asked for, which a busy machine's starved animation
+// still leaves room for).
+TEST_P(OneOutputAt50Hz, AStillPictureCostsAFractionOfAnAnimatedOne) {
+    const auto testpat = start_lissajous();
+    ASSERT_FALSE(HasFailure());
+    double per_pass = 0;
+    double animated = 0;
+    const Presents figure = measure(*testpat, per_pass, animated);
+    ASSERT_GT(figure.blanks.size() - figure.unchanged, 0u) << "the figure did not animate";
+    sway->type({"Escape"});
+    ASSERT_EQ(await(menu(1)), "");
+    sway->type(keys_to_open(5, 1));
+    ASSERT_EQ(await(crosshatch(2, 0)), "");
+    std::this_thread::sleep_for(500ms);
+    const ProcessorMeter meter(testpat->pid());
+    std::this_thread::sleep_for(2s);
+    const double still = meter.so_far().share();
+    std::printf("share of a processor: Lissajous 1 %.4f, crosshatch %.4f (ratio %.1f)\n", animated,
+                still, still > 0 ? animated / still : 0.0);
+    EXPECT_LE(still * 5, animated)
+        << "the crosshatch " << still << " of a processor, Lissajous 1 " << animated;
     expect_exit(*testpat);
 }
 

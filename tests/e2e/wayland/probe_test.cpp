@@ -84,7 +84,8 @@ TEST_F(ProbeOnSway, NoCompositorOnTheSocketIsUnreachable) {
     const WaylandCompositor compositor = probe_wayland_compositor();
     EXPECT_FALSE(compositor.reachable);
     EXPECT_FALSE(compositor.usable());
-    EXPECT_EQ(compositor.describe(), "wayland on wayland-9");
+    EXPECT_EQ(compositor.unreachable_because, "no compositor there");
+    EXPECT_EQ(compositor.describe(), "wayland on wayland-9 (no compositor there)");
 }
 
 class ProbeOnWeston : public ::testing::Test {

@@ -141,6 +141,39 @@ TEST_P(ScreensOnSway, TheScriptedRunEndsCleanlyEveryTime) {
     }
 }
 
+// A Wayland desktop runs an X server beside itself and sets DISPLAY too:
+// testpat is a client of the compositor itself (sway names the shell its
+// window came through), and nothing shows on the X display. Named with
+// the option, before SDL_VIDEODRIVER, the X display shows it, and the
+// compositor nothing.
+TEST_P(ScreensOnSway, BesideAnXDisplayTheCompositorShowsItAndTheOptionChooses) {
+    const XTools x_tools;
+    if (const std::string missing = x_tools.missing(); !missing.empty())
+        GTEST_SKIP() << "X tests cannot run here: " << missing;
+    XServer x(x_tools, 640, 480, scratch_dir());
+    {
+        std::unique_ptr<Process> testpat;
+        ASSERT_EQ(start_at_the_menu(testpat, {"DISPLAY=" + x.display()}), "");
+        const std::string node = json_object_with_pid(sway->query("get_tree"), testpat->pid());
+        EXPECT_NE(node.find("\"shell\": \"xdg_shell\""), std::string::npos) << node;
+        EXPECT_TRUE(all_of_colour(x.screenshot(), x.screen(), kBlack)) << "a window on X";
+        sway->type({"Escape"});
+        EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Esc at the menu"));
+    }
+    Process on_x({{GetParam(), "--video-driver", "x11"},
+                  {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=wayland",
+                   "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY=" + sway->socket_name(),
+                   "XDG_RUNTIME_DIR=" + sway->home().runtime_dir()},
+                  "/dev/null",
+                  scratch("x-stderr.txt")});
+    EXPECT_TRUE(eventually(
+        [&] { return shows_menu_of(x.screenshot(), 0, picture_area(x.screen())); }, kStartDeadline))
+        << read_file(scratch("x-stderr.txt"));
+    EXPECT_EQ(json_object_with_pid(sway->query("get_tree"), on_x.pid()), "") << "on Wayland too";
+    x.type({"Escape"});
+    EXPECT_TRUE(ends_as(on_x, Ending::exit(0), "Esc at the menu on X"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, ScreensOnSway, ::testing::ValuesIn(deliverables()),
                          deliverable_name);
 

@@ -1,6 +1,7 @@
 #include "testbed/wayland/compositor_home.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -62,6 +63,14 @@ CompositorHome::~CompositorHome() {
 
 std::string CompositorHome::write_file(const std::string& name, const std::string& content) const {
     const std::string path = runtime_dir_ + "/" + name;
+    // Folders on the way, the compositor's too.
+    for (size_t slash = name.find('/'); slash != std::string::npos;
+         slash = name.find('/', slash + 1)) {
+        const std::string folder = runtime_dir_ + "/" + name.substr(0, slash);
+        if (mkdir(folder.c_str(), 0700) == 0 && account_ &&
+            chown(folder.c_str(), account_->uid, account_->gid) != 0)
+            throw std::runtime_error("cannot give " + folder + " to the compositor's account");
+    }
     std::ofstream(path) << content;
     if (account_ && chown(path.c_str(), account_->uid, account_->gid) != 0)
         throw std::runtime_error("cannot give " + path + " to the compositor's account");

@@ -30,7 +30,8 @@ class CompositorHome {
     const std::string& runtime_dir() const { return runtime_dir_; }
     // The account to start the compositor as; none to keep the test's.
     const std::optional<Process::Account>& account() const { return account_; }
-    // Writes `name` in the runtime folder, readable by the compositor.
+    // Writes `name` in the runtime folder (and the folders on its way),
+    // readable by the compositor.
     std::string write_file(const std::string& name, const std::string& content) const;
 
   private:

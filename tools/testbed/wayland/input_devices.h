@@ -4,21 +4,21 @@
 // the program starts to after it ends, as a user's does.
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "testbed/process.h"
+#include "testbed/command_tool.h"
 
 namespace testpat::testbed {
 
 class InputDevices {
   public:
-    // Throws std::runtime_error when the devices are not the seat's.
-    InputDevices(const std::vector<std::string>& environment, const std::string& stderr_path);
-    ~InputDevices();
-    InputDevices(const InputDevices&) = delete;
-    InputDevices& operator=(const InputDevices&) = delete;
+    // Throws std::runtime_error when the devices are not the seat's. As
+    // `account` where the compositor lets only its own account's clients
+    // type (kwin).
+    InputDevices(const std::vector<std::string>& environment, const std::string& stderr_path,
+                 const std::optional<Process::Account>& account = std::nullopt);
 
     // Keys in xdotool's notation, typed one after another, each taken by
     // the compositor before the next. Throws on an unknown key.
@@ -27,10 +27,7 @@ class InputDevices {
     void move_pointer(int x, int y, int width, int height);
 
   private:
-    void send(const std::string& command);
-
-    int socket_ = -1;
-    std::unique_ptr<Process> tool_;
+    CommandTool tool_;
 };
 
 }  // namespace testpat::testbed

@@ -1,8 +1,10 @@
 // A keyboard and a mouse plugged into a Wayland compositor for a whole
-// test, as a user's are: one virtual keyboard (the wlroots protocol
-// zwp_virtual_keyboard_v1) with a full US layout, made the seat's keyboard
-// before any client starts, and one virtual pointer
-// (zwlr_virtual_pointer_v1).
+// test, as a user's are. On wlroots compositors one virtual keyboard (the
+// protocol zwp_virtual_keyboard_v1) with a full US layout, made the seat's
+// keyboard before any client starts, and one virtual pointer
+// (zwlr_virtual_pointer_v1); on kwin its fake input device
+// (org_kde_kwin_fake_input, which takes evdev codes through kwin's own
+// keyboard; kwin lets only clients of the compositor's own account use it).
 //
 // A tool that makes a new virtual keyboard for every key (wtype) makes the
 // seat gain and lose its only keyboard with each one, which is nothing a
@@ -27,21 +29,30 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "testbed/wayland/key_chords.h"
+#include "testbed/wayland/tool_commands.h"
+
 namespace {
 
-// The protocol's two interfaces, declared by hand: the requests this tool
-// makes, in the protocol's order, and no events.
+using testpat::testbed::answer;
+using testpat::testbed::KeyEvent;
+using testpat::testbed::read_command;
+using testpat::testbed::UsKeyboard;
+
+// The protocols' interfaces, declared by hand: the requests this tool
+// makes, in each protocol's order, and no events.
 extern const wl_interface virtual_keyboard_interface;
 
 const wl_interface* create_types[] = {&wl_seat_interface, &virtual_keyboard_interface};
-const wl_interface* no_types[] = {nullptr, nullptr, nullptr, nullptr};
+const wl_interface* no_types[] = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
 const wl_message manager_requests[] = {{"create_virtual_keyboard", "on", create_types}};
 const wl_interface manager_interface = {
@@ -83,15 +94,30 @@ constexpr uint32_t kPointerDestroy = 8;
 const wl_interface virtual_pointer_interface = {"zwlr_virtual_pointer_v1", 1, 9,
                                                 pointer_requests,          0, nullptr};
 
-constexpr int kCommands = 3;
+// kwin's, up to version 4.
+const wl_message fake_input_requests[] = {
+    {"authenticate", "ss", no_types},  {"pointer_motion", "ff", no_types},
+    {"button", "uu", no_types},        {"axis", "uf", no_types},
+    {"touch_down", "2uff", no_types},  {"touch_motion", "2uff", no_types},
+    {"touch_up", "2u", no_types},      {"touch_cancel", "2", no_types},
+    {"touch_frame", "2", no_types},    {"pointer_motion_absolute", "3ff", no_types},
+    {"keyboard_key", "4uu", no_types},
+};
+constexpr uint32_t kAuthenticate = 0;
+constexpr uint32_t kFakePointerAbsolute = 9;
+constexpr uint32_t kFakeKey = 10;
+const wl_interface fake_input_interface = {"org_kde_kwin_fake_input", 4, 11,
+                                           fake_input_requests,       0, nullptr};
 
 struct Globals {
     wl_seat* seat = nullptr;
     wl_proxy* manager = nullptr;
     wl_proxy* pointer_manager = nullptr;
+    wl_proxy* fake_input = nullptr;
 };
 
-void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+               uint32_t version) {
     auto* globals = static_cast<Globals*>(data);
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && globals->seat == nullptr)
         globals->seat =
@@ -102,6 +128,9 @@ void on_global(void* data, wl_registry* registry, uint32_t name, const char* int
     if (std::strcmp(interface, pointer_manager_interface.name) == 0)
         globals->pointer_manager =
             static_cast<wl_proxy*>(wl_registry_bind(registry, name, &pointer_manager_interface, 1));
+    if (std::strcmp(interface, fake_input_interface.name) == 0 && version >= 4)
+        globals->fake_input =
+            static_cast<wl_proxy*>(wl_registry_bind(registry, name, &fake_input_interface, 4));
 }
 void on_global_remove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener registry_listener = {on_global, on_global_remove};
@@ -111,101 +140,6 @@ uint32_t milliseconds() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
-
-class Keyboard {
-  public:
-    Keyboard(wl_display* display, wl_proxy* device, xkb_keymap* keymap)
-        : display_(display), device_(device), keymap_(keymap), state_(xkb_state_new(keymap)) {}
-    ~Keyboard() { xkb_state_unref(state_); }
-
-    // One chord: its modifiers pressed in order, the key pressed and
-    // released, the modifiers released. Empty, or why not.
-    std::string type(const std::string& chord) {
-        std::vector<std::string> names;
-        std::stringstream parts(chord);
-        for (std::string part; std::getline(parts, part, '+');)
-            names.push_back(part);
-        if (names.empty() || names.back().empty()) return "no key in \"" + chord + "\"";
-        std::vector<xkb_keycode_t> held;
-        for (size_t i = 0; i + 1 < names.size(); ++i) {
-            const std::optional<xkb_keycode_t> code = modifier_code(names[i]);
-            if (!code) return "unknown modifier \"" + names[i] + "\"";
-            held.push_back(*code);
-        }
-        bool shifted = false;
-        const std::optional<xkb_keycode_t> key = key_code(names.back(), shifted);
-        if (!key) return "unknown key \"" + names.back() + "\"";
-        if (shifted) held.push_back(*modifier_code("shift"));
-        for (const xkb_keycode_t code : held)
-            send_key(code, true);
-        send_key(*key, true);
-        send_key(*key, false);
-        for (auto it = held.rbegin(); it != held.rend(); ++it)
-            send_key(*it, false);
-        return wl_display_roundtrip(display_) < 0 ? "the compositor went away" : "";
-    }
-
-    void send_modifiers() {
-        wl_proxy_marshal_flags(device_, kModifiers, nullptr, 1, 0,
-                               xkb_state_serialize_mods(state_, XKB_STATE_MODS_DEPRESSED),
-                               xkb_state_serialize_mods(state_, XKB_STATE_MODS_LATCHED),
-                               xkb_state_serialize_mods(state_, XKB_STATE_MODS_LOCKED),
-                               xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE));
-    }
-
-  private:
-    // Keys are sent as evdev codes, xkb's less 8; a virtual keyboard's
-    // modifiers are the client's to send.
-    void send_key(xkb_keycode_t code, bool pressed) {
-        wl_proxy_marshal_flags(
-            device_, kKey, nullptr, 1, 0, milliseconds(), code - 8,
-            pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
-        const xkb_state_component changed =
-            xkb_state_update_key(state_, code, pressed ? XKB_KEY_DOWN : XKB_KEY_UP);
-        if (changed & (XKB_STATE_MODS_DEPRESSED | XKB_STATE_MODS_LATCHED | XKB_STATE_MODS_LOCKED |
-                       XKB_STATE_LAYOUT_EFFECTIVE))
-            send_modifiers();
-    }
-
-    std::optional<xkb_keycode_t> modifier_code(const std::string& name) {
-        const struct {
-            const char* name;
-            const char* keysym;
-        } modifiers[] = {
-            {"shift", "Shift_L"}, {"ctrl", "Control_L"}, {"control", "Control_L"},
-            {"alt", "Alt_L"},     {"super", "Super_L"},
-        };
-        for (const auto& modifier : modifiers)
-            if (name == modifier.name) {
-                bool shifted = false;
-                return key_code(modifier.keysym, shifted);
-            }
-        return std::nullopt;
-    }
-
-    // The key that gives `name` on the first level, or on the second with
-    // shift.
-    std::optional<xkb_keycode_t> key_code(const std::string& name, bool& shifted) {
-        const xkb_keysym_t wanted = xkb_keysym_from_name(name.c_str(), XKB_KEYSYM_NO_FLAGS);
-        if (wanted == XKB_KEY_NoSymbol) return std::nullopt;
-        for (xkb_level_index_t level = 0; level < 2; ++level)
-            for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap_);
-                 code <= xkb_keymap_max_keycode(keymap_); ++code) {
-                const xkb_keysym_t* syms = nullptr;
-                const int count = xkb_keymap_key_get_syms_by_level(keymap_, code, 0, level, &syms);
-                if (count == 1 && syms[0] == wanted) {
-                    shifted = level == 1;
-                    return code;
-                }
-            }
-        return std::nullopt;
-    }
-
-    wl_display* display_;
-    wl_proxy* device_;
-    xkb_keymap* keymap_;
-    xkb_state* state_;
-};
 
 // The keymap in a sealed-off memory file, as the protocol passes it.
 int keymap_file(const std::string& text) {
@@ -218,26 +152,138 @@ int keymap_file(const std::string& text) {
     return fd;
 }
 
-bool reply(const std::string& line) {
-    const std::string text = line + "\n";
-    return write(kCommands, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
+// Whatever the compositor takes keys and pointer motion through.
+class Devices {
+  public:
+    virtual ~Devices() = default;
+    virtual void key(uint32_t evdev_code, bool pressed) = 0;
+    // Empty, or why not.
+    virtual std::string move_pointer(uint32_t x, uint32_t y, uint32_t width, uint32_t height) = 0;
+};
 
-std::optional<std::string> read_line() {
-    std::string line;
-    char c = 0;
-    for (;;) {
-        const ssize_t got = read(kCommands, &c, 1);
-        if (got <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
-        if (c == '\n') return line;
-        line += c;
+// wlroots' virtual keyboard and pointer. A virtual keyboard's modifiers are
+// the client's to send.
+class VirtualDevices final : public Devices {
+  public:
+    VirtualDevices(const Globals& globals, const UsKeyboard& keyboard)
+        : keymap_(keyboard.keymap()), state_(xkb_state_new(keymap_)) {
+        const std::string text = keyboard.keymap_text();
+        const int fd = keymap_file(text);
+        if (fd < 0) throw std::runtime_error("cannot pass the keymap");
+        keyboard_ = wl_proxy_marshal_flags(globals.manager, 0, &virtual_keyboard_interface, 1, 0,
+                                           globals.seat, nullptr);
+        wl_proxy_marshal_flags(keyboard_, kKeymap, nullptr, 1, 0, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1,
+                               fd, static_cast<uint32_t>(text.size() + 1));
+        close(fd);
+        if (globals.pointer_manager != nullptr)
+            pointer_ =
+                wl_proxy_marshal_flags(globals.pointer_manager, 0, &virtual_pointer_interface, 1, 0,
+                                       globals.seat, nullptr);
+        // Modifiers from a keyboard make it the seat's keyboard: clients
+        // that come later get its keymap at once.
+        send_modifiers();
     }
+    ~VirtualDevices() override {
+        if (pointer_ != nullptr)
+            wl_proxy_marshal_flags(pointer_, kPointerDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+        wl_proxy_marshal_flags(keyboard_, kDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
+        xkb_state_unref(state_);
+    }
+
+    void key(uint32_t evdev_code, bool pressed) override {
+        wl_proxy_marshal_flags(
+            keyboard_, kKey, nullptr, 1, 0, milliseconds(), evdev_code,
+            pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+        const xkb_state_component changed =
+            xkb_state_update_key(state_, evdev_code + 8, pressed ? XKB_KEY_DOWN : XKB_KEY_UP);
+        if (changed & (XKB_STATE_MODS_DEPRESSED | XKB_STATE_MODS_LATCHED | XKB_STATE_MODS_LOCKED |
+                       XKB_STATE_LAYOUT_EFFECTIVE))
+            send_modifiers();
+    }
+
+    std::string move_pointer(uint32_t x, uint32_t y, uint32_t width, uint32_t height) override {
+        if (pointer_ == nullptr) return "the compositor offers no virtual pointers";
+        wl_proxy_marshal_flags(pointer_, kMotionAbsolute, nullptr, 1, 0, milliseconds(), x, y,
+                               width, height);
+        wl_proxy_marshal_flags(pointer_, kFrame, nullptr, 1, 0);
+        return "";
+    }
+
+  private:
+    void send_modifiers() {
+        wl_proxy_marshal_flags(keyboard_, kModifiers, nullptr, 1, 0,
+                               xkb_state_serialize_mods(state_, XKB_STATE_MODS_DEPRESSED),
+                               xkb_state_serialize_mods(state_, XKB_STATE_MODS_LATCHED),
+                               xkb_state_serialize_mods(state_, XKB_STATE_MODS_LOCKED),
+                               xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE));
+    }
+
+    xkb_keymap* keymap_;
+    xkb_state* state_;
+    wl_proxy* keyboard_ = nullptr;
+    wl_proxy* pointer_ = nullptr;
+};
+
+// kwin's fake input: its keys go through kwin's own keyboard and keymap.
+class KwinFakeInput final : public Devices {
+  public:
+    explicit KwinFakeInput(wl_proxy* fake_input) : fake_input_(fake_input) {
+        wl_proxy_marshal_flags(fake_input_, kAuthenticate, nullptr, 4, 0, "testpat tests",
+                               "the test's keyboard");
+    }
+
+    void key(uint32_t evdev_code, bool pressed) override {
+        wl_proxy_marshal_flags(
+            fake_input_, kFakeKey, nullptr, 4, 0, evdev_code,
+            pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+
+    // kwin takes the place in its own layout, in its logical pixels.
+    std::string move_pointer(uint32_t x, uint32_t y, uint32_t, uint32_t) override {
+        wl_proxy_marshal_flags(fake_input_, kFakePointerAbsolute, nullptr, 4, 0,
+                               wl_fixed_from_int(static_cast<int>(x)),
+                               wl_fixed_from_int(static_cast<int>(y)));
+        return "";
+    }
+
+  private:
+    wl_proxy* fake_input_;
+};
+
+int fail(const std::string& why) {
+    std::fprintf(stderr, "wayland_input: %s\n", why.c_str());
+    answer("error: " + why);
+    return 1;
 }
 
-int fail(const char* why) {
-    std::fprintf(stderr, "wayland_input: %s\n", why);
-    reply(std::string("error: ") + why);
-    return 1;
+// Each command, answered; until the input ends.
+void serve(wl_display* display, const UsKeyboard& keyboard, Devices& devices) {
+    while (const std::optional<std::string> line = read_command()) {
+        std::istringstream words(*line);
+        std::string command;
+        words >> command;
+        std::string problem;
+        if (command == "key") {
+            std::string chord;
+            words >> chord;
+            for (const KeyEvent& event : keyboard.chord(chord, problem))
+                devices.key(event.evdev_code, event.pressed);
+        } else if (command == "pointer") {
+            uint32_t x = 0, y = 0, width = 0, height = 0;
+            if (!(words >> x >> y >> width >> height) || x >= width || y >= height) {
+                problem = "no place in \"" + *line + "\"";
+            } else {
+                problem = devices.move_pointer(x, y, width, height);
+            }
+        } else if (!command.empty()) {
+            problem = "unknown command \"" + command + "\"";
+        } else {
+            continue;
+        }
+        if (problem.empty() && wl_display_roundtrip(display) < 0)
+            problem = "the compositor went away";
+        if (!answer(problem.empty() ? "ok" : "error: " + problem)) break;
+    }
 }
 
 }  // namespace
@@ -249,77 +295,29 @@ int main() {
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, &globals);
     wl_display_roundtrip(display);
-    if (globals.seat == nullptr || globals.manager == nullptr)
-        return fail("the compositor offers no seat or no virtual keyboards");
-
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-    xkb_keymap* keymap =
-        context != nullptr ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS)
-                           : nullptr;
-    if (keymap == nullptr) return fail("cannot make a US keymap");
-    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-    const std::string keymap_text = text;
-    std::free(text);
-    const int fd = keymap_file(keymap_text);
-    if (fd < 0) return fail("cannot pass the keymap");
-
-    auto* device = wl_proxy_marshal_flags(globals.manager, 0, &virtual_keyboard_interface, 1, 0,
-                                          globals.seat, nullptr);
-    wl_proxy_marshal_flags(device, kKeymap, nullptr, 1, 0, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                           static_cast<uint32_t>(keymap_text.size() + 1));
-    close(fd);
-    wl_proxy* pointer =
-        globals.pointer_manager == nullptr
-            ? nullptr
-            : wl_proxy_marshal_flags(globals.pointer_manager, 0, &virtual_pointer_interface, 1, 0,
-                                     globals.seat, nullptr);
-    {
-        Keyboard keyboard(display, device, keymap);
-        // Modifiers from a keyboard make it the seat's keyboard: clients
-        // that come later get its keymap at once.
-        keyboard.send_modifiers();
-        if (wl_display_roundtrip(display) < 0) return fail("the compositor went away");
-        reply("ready");
-        while (const std::optional<std::string> line = read_line()) {
-            std::istringstream words(*line);
-            std::string command;
-            words >> command;
-            std::string problem;
-            if (command == "key") {
-                std::string chord;
-                words >> chord;
-                problem = keyboard.type(chord);
-            } else if (command == "pointer") {
-                uint32_t x = 0, y = 0, width = 0, height = 0;
-                if (pointer == nullptr) {
-                    problem = "the compositor offers no virtual pointers";
-                } else if (!(words >> x >> y >> width >> height) || x >= width || y >= height) {
-                    problem = "no place in \"" + *line + "\"";
-                } else {
-                    wl_proxy_marshal_flags(pointer, kMotionAbsolute, nullptr, 1, 0, milliseconds(),
-                                           x, y, width, height);
-                    wl_proxy_marshal_flags(pointer, kFrame, nullptr, 1, 0);
-                    if (wl_display_roundtrip(display) < 0) problem = "the compositor went away";
-                }
-            } else if (!command.empty()) {
-                problem = "unknown command \"" + command + "\"";
-            } else {
-                continue;
-            }
-            if (!reply(problem.empty() ? "ok" : "error: " + problem)) break;
+    if (globals.seat == nullptr || (globals.manager == nullptr && globals.fake_input == nullptr))
+        return fail("the compositor offers no seat, or no virtual keyboards or fake input");
+    try {
+        const UsKeyboard keyboard;
+        std::unique_ptr<Devices> devices;
+        if (globals.manager != nullptr) {
+            devices = std::make_unique<VirtualDevices>(globals, keyboard);
+        } else {
+            devices = std::make_unique<KwinFakeInput>(globals.fake_input);
         }
+        if (wl_display_roundtrip(display) < 0) return fail("the compositor went away");
+        answer("ready");
+        serve(display, keyboard, *devices);
+        devices.reset();
+    } catch (const std::runtime_error& e) {
+        return fail(e.what());
     }
-    if (pointer != nullptr)
-        wl_proxy_marshal_flags(pointer, kPointerDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
     if (globals.pointer_manager != nullptr) wl_proxy_destroy(globals.pointer_manager);
-    wl_proxy_marshal_flags(device, kDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
-    wl_proxy_destroy(globals.manager);
+    if (globals.manager != nullptr) wl_proxy_destroy(globals.manager);
+    if (globals.fake_input != nullptr) wl_proxy_destroy(globals.fake_input);
     wl_seat_destroy(globals.seat);
     wl_registry_destroy(registry);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
-    xkb_keymap_unref(keymap);
-    xkb_context_unref(context);
     return 0;
 }

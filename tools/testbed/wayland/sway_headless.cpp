@@ -59,20 +59,17 @@ SwayHeadless::SwayHeadless(const WaylandTools& tools, const std::vector<Output>&
         throw std::runtime_error("sway did not open its IPC socket: " + read_file(log));
     ipc_socket_ = home_.runtime_dir() + "/" + ipc.front();
     // Up once every output shows at its own size.
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-        const auto at_its_size = [&] {
-            try {
-                const Screenshot shot = screenshot(static_cast<int>(i));
-                return shot.width == outputs_[i].width && shot.height == outputs_[i].height;
-            } catch (const std::runtime_error&) {
-                return false;
-            }
-        };
-        if (!eventually(at_its_size, kCompositorStart))
-            throw std::runtime_error("sway did not set up " + output_name(static_cast<int>(i)) +
-                                     ": " + read_file(log));
-    }
+    await_outputs(*sway_, log);
     input_ = std::make_unique<InputDevices>(tool_environment(), scratch_dir + "/input.log");
+}
+
+void SwayHeadless::set_scale(int output, double scale) {
+    command("output " + output_name(output) + " scale " + scale_text(scale));
+}
+
+void SwayHeadless::kill_compositor() {
+    sway_->send(SIGKILL);
+    sway_->wait_for(3s);
 }
 
 SwayHeadless::~SwayHeadless() {

@@ -13,17 +13,11 @@
 #include "testbed/process.h"
 #include "testbed/screenshot.h"
 #include "testbed/wayland/input_devices.h"
-#include "testbed/wayland/wayland_compositor.h"
+#include "testbed/wayland/wayland_desktop.h"
 
 namespace testpat::testbed {
 
-struct Output {
-    int width = 0;
-    int height = 0;
-    int refresh_hz = 60;
-};
-
-class SwayHeadless final : public WaylandCompositor {
+class SwayHeadless final : public WaylandDesktop {
   public:
     // Outputs HEADLESS-1, HEADLESS-2, ... left to right, tops aligned.
     // Throws std::runtime_error when sway does not come up with them.
@@ -32,8 +26,6 @@ class SwayHeadless final : public WaylandCompositor {
     ~SwayHeadless() override;
 
     static std::string output_name(int index) { return "HEADLESS-" + std::to_string(index + 1); }
-    // Where each output lies in the layout.
-    const std::vector<Geometry>& outputs() const { return outputs_; }
     Geometry layout() const;
 
     // The whole layout, or one output.
@@ -45,14 +37,18 @@ class SwayHeadless final : public WaylandCompositor {
     std::string query(const std::string& type);
 
     InputDevices& input() { return *input_; }
-    void type(const std::vector<std::string>& keys) { input_->type(keys); }
+
+    std::string name() const override { return "sway"; }
+    Screenshot screenshot_of(int output) override { return screenshot(output); }
+    void type(const std::vector<std::string>& keys) override { input_->type(keys); }
+    void set_scale(int output, double scale) override;
+    void kill_compositor() override;
 
   private:
     std::vector<std::string> tool_environment() const;
 
     WaylandTools tools_;
     std::string scratch_dir_;
-    std::vector<Geometry> outputs_;
     std::unique_ptr<Process> sway_;
     std::string ipc_socket_;
     std::unique_ptr<InputDevices> input_;

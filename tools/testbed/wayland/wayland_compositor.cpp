@@ -11,23 +11,19 @@
 #include "testbed/eventually.h"
 
 namespace testpat::testbed {
-namespace {
-
-std::string missing_of(const std::vector<std::pair<const char*, std::string>>& tools) {
+std::string not_installed(const std::vector<std::pair<const char*, std::string>>& tools) {
     std::string names;
     for (const auto& [name, path] : tools)
         if (path.empty()) names += (names.empty() ? "" : ", ") + std::string(name);
     return names.empty() ? "" : names + " not installed";
 }
 
-}  // namespace
-
 std::string WaylandTools::missing() const {
-    return missing_of({{"sway", sway}, {"swaymsg", swaymsg}, {"grim", grim}});
+    return not_installed({{"sway", sway}, {"swaymsg", swaymsg}, {"grim", grim}});
 }
 
 std::string WaylandTools::missing_weston() const {
-    return missing_of({{"weston", weston}});
+    return not_installed({{"weston", weston}});
 }
 
 std::vector<std::string> sockets_in(const std::string& dir, const std::string& prefix) {

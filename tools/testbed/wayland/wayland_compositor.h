@@ -3,7 +3,9 @@
 // of its socket there.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testbed/process.h"
@@ -41,6 +43,10 @@ class WaylandCompositor {
     std::string socket_name_;
     std::string socket_path_;
 };
+
+// "grim, sway not installed" for the tools of `tools` whose path is empty;
+// empty where all are there.
+std::string not_installed(const std::vector<std::pair<const char*, std::string>>& tools);
 
 // The entries of `dir` whose names start with `prefix` and are sockets one
 // can connect to now.

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "host/sdl/wayland/wayland_log.h"
 
 namespace platform::host::sdl {
 
@@ -52,12 +55,20 @@ void on_repeat_info(void*, wl_keyboard*, int32_t, int32_t) {}
 const wl_keyboard_listener kKeyboardListener = {on_keymap, on_enter,     on_leave,
                                                 on_key,    on_modifiers, on_repeat_info};
 
-std::string compositor_name() {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    return name != nullptr && *name != '\0' ? name : "wayland-0";
+// Why libwayland could not connect: what it logged, or what the system
+// said.
+std::string connect_failure(int error) {
+    if (std::string said = last_wayland_message(); !said.empty()) return said;
+    if (error == ENOENT || error == ECONNREFUSED) return "no compositor there";
+    return std::strerror(error);
 }
 
 }  // namespace
+
+std::string wayland_display_name() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    return name != nullptr && *name != '\0' ? name : "wayland-0";
+}
 
 std::vector<std::string> missing_for_sdl(const std::set<std::string>& offered) {
     std::vector<std::string> missing;
@@ -68,7 +79,9 @@ std::vector<std::string> missing_for_sdl(const std::set<std::string>& offered) {
 
 std::string WaylandCompositor::describe() const {
     std::string text = "wayland on " + name;
-    if (!missing.empty()) {
+    if (!reachable && !unreachable_because.empty()) {
+        text += " (" + unreachable_because + ")";
+    } else if (!missing.empty()) {
         text += " without ";
         for (size_t i = 0; i < missing.size(); ++i)
             text += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
@@ -80,9 +93,15 @@ std::string WaylandCompositor::describe() const {
 
 WaylandCompositor probe_wayland_compositor() {
     WaylandCompositor compositor;
-    compositor.name = compositor_name();
+    compositor.name = wayland_display_name();
+    keep_wayland_log();
+    forget_wayland_log();
+    errno = 0;
     wl_display* display = wl_display_connect(nullptr);
-    if (display == nullptr) return compositor;
+    if (display == nullptr) {
+        compositor.unreachable_because = connect_failure(errno);
+        return compositor;
+    }
 
     Seen seen;
     wl_registry* registry = wl_display_get_registry(display);

@@ -25,15 +25,21 @@ struct WaylandCompositor {
     // Interfaces SDL needs that the compositor does not offer.
     std::vector<std::string> missing;
     bool keyboard_without_keymap = false;
+    // Where it could not be reached: why, as libwayland or the system says.
+    std::string unreachable_because = {};
 
     bool usable() const { return reachable && missing.empty() && !keyboard_without_keymap; }
-    // For the list of drivers tried: "wayland on wayland-1 without wl_seat".
+    // For the list of drivers tried: "wayland on wayland-1 without wl_seat",
+    // "wayland on wayland-0 (no compositor there)".
     std::string describe() const;
 };
 
 // The interfaces among `offered` that SDL's Wayland driver cannot do
 // without and that are missing, in a fixed order.
 std::vector<std::string> missing_for_sdl(const std::set<std::string>& offered);
+
+// WAYLAND_DISPLAY, or the name libwayland falls back on.
+std::string wayland_display_name();
 
 // Connects to the compositor SDL would use, lists its globals, looks at
 // the seat's keyboard, and disconnects. Leaves nothing behind.

@@ -2,6 +2,10 @@
 
 #include "host/sdl/x11/x11_native.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
+
 namespace platform::host::sdl {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -52,6 +56,30 @@ void ask_full_screen(SDL_Window* window, bool full_screen) {
     XFlush(x->display);
 }
 
+bool fit_in_place(SDL_Window* window, const SDL_Rect& bounds) {
+    const auto x = x11_native_of(window);
+    if (!x) return false;
+    // Its size hints say what size it must be, for a window manager to
+    // follow; the rest of them as SDL left them.
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints != nullptr) {
+        long supplied = 0;
+        XGetWMNormalHints(x->display, x->window, hints, &supplied);
+        hints->min_width = hints->max_width = bounds.w;
+        hints->min_height = hints->max_height = bounds.h;
+        hints->flags |= PMinSize | PMaxSize;
+        XSetWMNormalHints(x->display, x->window, hints);
+        XFree(hints);
+    }
+    XMoveResizeWindow(x->display, x->window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                      static_cast<unsigned>(bounds.h));
+    // The server's answer, read now, gives SDL the window's new place and
+    // size; the events wait in SDL's queue.
+    XSync(x->display, False);
+    SDL_PumpEvents();
+    return true;
+}
+
 #else
 
 bool on_x11(SDL_Window*) {
@@ -59,6 +87,9 @@ bool on_x11(SDL_Window*) {
 }
 void mark_full_screen_before_shown(SDL_Window*) {}
 void ask_full_screen(SDL_Window*, bool) {}
+bool fit_in_place(SDL_Window*, const SDL_Rect&) {
+    return false;
+}
 
 #endif
 

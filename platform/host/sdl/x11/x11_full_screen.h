@@ -26,4 +26,12 @@ void mark_full_screen_before_shown(SDL_Window* window);
 // not. Where none runs, nothing changes.
 void ask_full_screen(SDL_Window* window, bool full_screen);
 
+// Of a shown full-screen window, which the user cannot resize: moved and
+// sized to `bounds` where it stands among the other windows. SDL raises
+// such a window above all others when it sizes it; fitted to a display
+// that changed under it, a window another program put over it since (a
+// second testpat, with the keys) would be hidden. SDL knows the new size
+// on return. False, with nothing done, when `window` is not on X.
+bool fit_in_place(SDL_Window* window, const SDL_Rect& bounds);
+
 }  // namespace platform::host::sdl

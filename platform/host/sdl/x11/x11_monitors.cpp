@@ -1,6 +1,7 @@
 #include "host/sdl/x11/x11_monitors.h"
 
 #include "host/sdl/x11/x11_native.h"
+#include "host/x11/randr_monitors.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/extensions/Xrandr.h>
@@ -48,6 +49,19 @@ bool monitors_changed_by(const SDL_Event& event) {
            x.type == randr_event_base + RRNotify;
 }
 
+std::optional<std::vector<SDL_Rect>> x11_monitors(SDL_Window* window) {
+    const auto x = x11_native_of(window);
+    if (!x) return std::nullopt;
+    // Where there are several X screens, SDL's displays, one list across
+    // them, stay the displays.
+    const auto monitors = x11::randr_monitors(x->display, x->window);
+    if (!monitors) return std::nullopt;
+    std::vector<SDL_Rect> areas;
+    for (const x11::RandrMonitor& m : *monitors)
+        areas.push_back({m.x, m.y, m.width, m.height});
+    return areas;
+}
+
 std::optional<SDL_Rect> monitor_now_under(SDL_Window* window) {
     const auto x = x11_native_of(window);
     if (!x || randr_event_base < 0) return std::nullopt;
@@ -77,6 +91,9 @@ std::optional<SDL_Rect> monitor_now_under(SDL_Window* window) {
 void listen_for_monitor_changes(SDL_Window*) {}
 bool monitors_changed_by(const SDL_Event&) {
     return false;
+}
+std::optional<std::vector<SDL_Rect>> x11_monitors(SDL_Window*) {
+    return std::nullopt;
 }
 std::optional<SDL_Rect> monitor_now_under(SDL_Window*) {
     return std::nullopt;
