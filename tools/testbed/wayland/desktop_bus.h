@@ -21,7 +21,7 @@ class DesktopBus {
     // path the compositor's account can write. `kind` is "kwin" or "gnome".
     Screenshot screenshot(const std::string& kind, const Geometry& area, const std::string& file);
     void gnome_keyboard() { tool_.send("gnome-keyboard", std::chrono::seconds{30}); }
-    void gnome_no_overview() { tool_.send("gnome-no-overview", std::chrono::seconds{60}); }
+    void gnome_no_overview() { tool_.send("gnome-no-overview", std::chrono::seconds{120}); }
     void gnome_scale(int monitor, int scale) {
         tool_.send("gnome-scale " + std::to_string(monitor) + " " + std::to_string(scale));
     }

@@ -237,7 +237,8 @@ std::string Bus::key(const std::string& chord) {
 }
 
 // gnome-shell opens the overview once its start is over: it is waited for
-// (as long as it may take), then closed.
+// (as long as it may take: a busy machine's shell opens it tens of seconds
+// after it first answers), then closed.
 std::string Bus::gnome_no_overview() {
     const auto start = std::chrono::steady_clock::now();
     bool opened = false;
@@ -254,8 +255,8 @@ std::string Bus::gnome_no_overview() {
         g_variant_unref(reply);
         opened = opened || active;
         const auto waited = std::chrono::steady_clock::now() - start;
-        if (!active && (opened || waited > 10s)) return "";
-        if (waited > 20s) return "the overview stays open";
+        if (!active && (opened || waited > 45s)) return "";
+        if (waited > 90s) return "the overview stays open";
         if (active) {
             GVariant* set = call("org.gnome.Shell", "/org/gnome/Shell",
                                  "org.freedesktop.DBus.Properties", "Set",

@@ -87,12 +87,12 @@ GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
             }
             return up || !shell_->running();
         },
-        60s, 50ms);
+        kDesktopStart, 50ms);
     if (!up)
         throw std::runtime_error(name() + " did not come up (" + problem + "): " + read_file(log));
     if (shell_kind_ == Shell::BareMutter) return;
     desktop_bus_->gnome_keyboard();
-    await_outputs(*shell_, log, 60s);
+    await_outputs(*shell_, log, kDesktopStart);
 }
 
 GnomeShellHeadless::~GnomeShellHeadless() {

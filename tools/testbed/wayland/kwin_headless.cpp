@@ -79,7 +79,7 @@ KwinHeadless::KwinHeadless(const std::vector<Output>& outputs, const std::string
     // Up once every output can be taken at its own size.
     // kwin's start is long on a busy machine: the deadline is for one that
     // never comes up.
-    await_outputs(*kwin_, log, 60s);
+    await_outputs(*kwin_, log, kDesktopStart);
     // kwin lets only its own account's clients use its fake input.
     input_ = std::make_unique<InputDevices>(client_environment(), scratch_dir + "/input.log",
                                             home_.account());

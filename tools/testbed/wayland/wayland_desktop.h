@@ -18,6 +18,11 @@
 
 namespace testpat::testbed {
 
+// How long a whole desktop (kwin, gnome-shell) may take to come up: with
+// every processor busy gnome-shell took over a minute. A deadline for one
+// that never comes up.
+inline constexpr std::chrono::seconds kDesktopStart{180};
+
 struct Output {
     int width = 0;
     int height = 0;
