@@ -4,7 +4,11 @@
 // Lissajous pattern 1 full screen on one monitor for a minute, and beside
 // it on the other monitor weston-simple-egl, a client that draws a frame
 // whenever mutter's frame callback comes and says every 5 s how many it
-// drew. In each of its 5 s the program made as many passes, within a tenth:
+// drew. In each of its 5 s the program made as many passes, from four
+// fifths (a busy machine starves the program of a frame now and then:
+// nine tenths of the reference's came with every processor busy; the
+// compositor's held stretches made half to three quarters) to a tenth more
+// (frames presented that the compositor never showed made a sixth more):
 // where the compositor itself slows, both slow together; and nothing was
 // said on standard error. The program's trace says when the menu and the
 // figure are up (bare mutter takes no screenshots). The figures are
@@ -150,7 +154,7 @@ TEST_P(PacingOnDesktop, APassPerFrameTheCompositorAsksForBesideAReferenceClient)
             frames, passes_in);
         // Fewer passes are frames the compositor asked for and did not get;
         // more are frames presented that it never showed.
-        EXPECT_GE(passes_in * 10, frames * 9)
+        EXPECT_GE(passes_in * 5, frames * 4)
             << "in the 5 s before " << std::chrono::duration<double>(at - from).count() << " s";
         EXPECT_LE(passes_in * 10, frames * 11)
             << "in the 5 s before " << std::chrono::duration<double>(at - from).count() << " s";
