@@ -43,8 +43,9 @@ class TestpatOnDesktop : public ::testing::TestWithParam<std::string> {
         std::vector<std::string> environment = {};
         // Mesa's software renderer starts a thread per processor in every
         // process; one does, leaving the processors to the tests running
-        // beside. Timed tests, which run alone, draw as fast as the machine
-        // lets them.
+        // beside. The pacing tests, which draw every frame the compositor
+        // asks for, keep the renderer's threads, so that the program keeps
+        // up on a busy machine too.
         bool shares_the_processors = true;
     };
     // testpat as `run` says, with the desktop's environment; its standard
