@@ -5,7 +5,7 @@
 # To build and run testpat (libdecor's plugin draws the window's
 # decorations on GNOME, which draws none for its clients).
 TESTPAT_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libx11-dev libxrandr-dev libwayland-dev libpng-dev
-    libdrm-dev console-setup-linux hershey-fonts-data libdecor-0-plugin-1-cairo)
+    libdrm-dev liblzma-dev console-setup-linux hershey-fonts-data libdecor-0-plugin-1-cairo)
 # To build the page (scripts/web): Debian's emscripten, and node to run it.
 TESTPAT_WEB_PACKAGES=(cmake make console-setup-linux hershey-fonts-data emscripten)
 # To build the boot image (scripts/image): grub for BIOS and UEFI and what

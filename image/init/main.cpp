@@ -26,11 +26,17 @@ constexpr const char* kTerminal = "/dev/tty1";
 // at a black screen is told soon why.
 constexpr std::chrono::seconds kDisplayWait{15};
 
+void load_listed(ModuleLoader& loader, const std::string& list) {
+    for (const std::string& name : listed_modules(modules_folder() + "/" + list))
+        loader.load(name);
+}
+
+// The display's driver first: the machine's devices are what it needs.
 void load_modules() {
     ModuleLoader loader(modules_folder());
-    for (const std::string& name : listed_modules(modules_folder() + "/modules.always"))
-        loader.load(name);
     loader.load_for_devices();
+    load_listed(loader, "modules.always");
+    if (has_usb_host_controller()) load_listed(loader, "modules.usb");
     for (const std::string& failure : loader.failures())
         say("module " + failure);
 }

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "xz_stream.h"
+
 namespace testpat::image {
 
 namespace {
@@ -43,7 +45,55 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// EEXIST: built into the kernel, or loaded already.
+bool kernel_took(long result, int error, std::string& why) {
+    if (result == 0 || error == EEXIST) return true;
+    why = std::strerror(error);
+    return false;
+}
+
+bool insert_file(int fd, std::string& why) {
+    const long result = syscall(SYS_finit_module, fd, "", 0);
+    return kernel_took(result, errno, why);
+}
+
+bool read_all(int fd, std::string& bytes) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+// This kernel unpacks no module itself: init unpacks it and hands the
+// kernel the module's bytes.
+bool insert_unpacked(int fd, std::string& why) {
+    std::string packed;
+    if (!read_all(fd, packed)) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const std::optional<std::string> module = unpack_xz(packed, why);
+    if (!module) return false;
+    const long result = syscall(SYS_init_module, module->data(), module->size(), "");
+    return kernel_took(result, errno, why);
+}
+
 }  // namespace
+
+bool has_usb_host_controller() {
+    // Each controller's root hub is a USB device named usb<bus>, there as
+    // soon as the controller's driver has it.
+    std::error_code error;
+    for (const std::filesystem::directory_entry& device :
+         std::filesystem::directory_iterator("/sys/bus/usb/devices", error)) {
+        if (device.path().filename().string().starts_with("usb")) return true;
+    }
+    return false;
+}
 
 std::vector<std::string> listed_modules(const std::string& path) {
     std::istringstream text(file_text(path));
@@ -95,12 +145,11 @@ bool ModuleLoader::insert(const std::string& name) {
         failures_.push_back(name + ": " + std::strerror(errno));
         return false;
     }
-    const long result = syscall(SYS_finit_module, fd, "", 0);
-    const int error = errno;
+    std::string why;
+    const bool inserted = is_xz_file(path) ? insert_unpacked(fd, why) : insert_file(fd, why);
     close(fd);
-    // EEXIST: built into the kernel, or loaded already.
-    if (result != 0 && error != EEXIST) {
-        failures_.push_back(name + ": " + std::strerror(error));
+    if (!inserted) {
+        failures_.push_back(name + ": " + why);
         return false;
     }
     loaded_.push_back(name);

@@ -1,9 +1,8 @@
-// Loads the image's kernel modules: those that must always be there (the
-// keyboards' drivers, for a keyboard plugged in at any time), then those
-// whose devices the machine has, found as udev finds them at boot: every
-// device's modalias matched against the modules' aliases, again and again
-// while a module just loaded brings new devices (virtio_pci the virtio
-// GPU, a USB host controller its hubs).
+// Loads the image's kernel modules: by name, or those whose devices the
+// machine has, found as udev finds them at boot: every device's modalias
+// matched against the modules' aliases, again and again while a module
+// just loaded brings new devices (virtio_pci the virtio GPU, a USB host
+// controller its hubs). A module packed with xz is unpacked first.
 #pragma once
 
 #include <string>
@@ -33,6 +32,9 @@ class ModuleLoader {
     std::vector<std::string> loaded_;
     std::vector<std::string> failures_;
 };
+
+// Whether the machine has a USB host controller that a driver drives.
+bool has_usb_host_controller();
 
 // The names listed in a file of the folder (modules.always), one or more a
 // line, '#' starting a comment.

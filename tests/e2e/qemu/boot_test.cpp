@@ -216,12 +216,19 @@ TEST_F(OnQemu, VgaModesGiveEachModeItsOwnSignal) {
         << machine_->serial();
 }
 
-// No GPU driver: the picture goes onto the framebuffer OVMF set up (efifb).
+// A display adapter the image has no driver for (Cirrus Logic's): the
+// picture goes onto the framebuffer OVMF set up, which grub hands on to the
+// kernel (efifb).
 TEST_F(OnQemu, TheFirmwaresFramebufferUnderUefi) {
-    QemuMachine::Options options = direct_boot("module_blacklist=bochs");
+    QemuMachine::Options options;
+    options.boot = QemuMachine::Boot::Cdrom;
     options.firmware = QemuMachine::Firmware::Ovmf;
+    options.display_device = "cirrus-vga";
     boot(options);
     expect_screen("the menu on the framebuffer", kBootTimeout);
+    EXPECT_NE(machine_->serial().find("starting /usr/bin/testpat on the firmware's framebuffer"),
+              std::string::npos)
+        << machine_->serial();
     type_and_expect({"Up", "Up", "Enter"}, "the dot grid on the framebuffer");
     type_and_expect({"Esc"}, "the menu on the framebuffer after the dot grid");
     machine_->sendkey({"esc"});

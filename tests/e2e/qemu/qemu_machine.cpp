@@ -84,12 +84,16 @@ constexpr auto kReplyTimeout = 60s;
 }  // namespace
 
 BootImage BootImage::of_build() {
-    const std::string dir = TESTPAT_IMAGE_DIR;
-    return {dir + "/vmlinux", dir + "/vmlinuz", dir + "/initrd.img", dir + "/testpat.iso"};
+    return in(TESTPAT_IMAGE_DIR);
+}
+
+BootImage BootImage::in(const std::string& folder) {
+    return {folder + "/vmlinux", folder + "/vmlinuz", folder + "/initrd.img",
+            folder + "/testpat.iso", folder + "/kernel-options"};
 }
 
 std::string BootImage::missing() const {
-    for (const std::string& file : {vmlinux, vmlinuz, initrd, iso})
+    for (const std::string& file : {vmlinux, vmlinuz, initrd, iso, kernel_options})
         if (!exists(file)) return file + " is missing (scripts/image builds it)";
     return {};
 }
@@ -137,9 +141,11 @@ QemuMachine::QemuMachine(const QemuTools& tools, const BootImage& image, const O
         // PVH needs the unpacked kernel; OVMF starts the packed one's EFI stub.
         const std::string& kernel =
             options.firmware == Firmware::Ovmf ? image.vmlinuz : image.vmlinux;
-        argv.insert(argv.end(),
-                    {"-kernel", kernel, "-initrd", image.initrd, "-append",
-                     "console=tty0 console=ttyS0 quiet loglevel=3 " + options.kernel_arguments});
+        // The image's own, as grub gives it.
+        std::string command_line = read_file(image.kernel_options);
+        command_line.erase(command_line.find_last_not_of(" \n") + 1);
+        argv.insert(argv.end(), {"-kernel", kernel, "-initrd", image.initrd, "-append",
+                                 command_line + " " + options.kernel_arguments});
     } else {
         argv.insert(argv.end(),
                     {"-drive", "file=" + image.iso + ",media=cdrom,readonly=on", "-boot", "d"});

@@ -23,8 +23,11 @@ struct BootImage {
     std::string vmlinuz;  // the kernel as the package has it, for the EFI stub
     std::string initrd;
     std::string iso;
+    std::string kernel_options;  // a file: the command line grub gives the kernel
     // The image built for this tree's tests.
     static BootImage of_build();
+    // The image scripts/image --out left in `folder`.
+    static BootImage in(const std::string& folder);
     // Why it cannot be booted, or empty.
     std::string missing() const;
 };
@@ -44,8 +47,8 @@ class QemuMachine {
     struct Options {
         Firmware firmware = Firmware::SeaBios;
         Boot boot = Boot::Kernel;
-        // The kernel's command line after the consoles and quiet, when
-        // booted from the kernel.
+        // The kernel's command line after the image's own, when booted from
+        // the kernel.
         std::string kernel_arguments = "";
         // QEMU's -device for the display adapter.
         std::string display_device = "VGA";
@@ -77,6 +80,8 @@ class QemuMachine {
     // Waits for QEMU to end (the machine powered off); its status.
     std::optional<ExitStatus> wait_for_power_off(std::chrono::milliseconds timeout);
     bool running() { return qemu_->running(); }
+    // The processor time QEMU has used so far.
+    std::chrono::milliseconds cpu_time() const { return qemu_->cpu_time(); }
 
   private:
     std::string qmp(const std::string& command_json);

@@ -125,22 +125,29 @@ ScreenMatch match_screen(const Screenshot& shot, const std::vector<std::string>&
     return match;
 }
 
+std::vector<uint32_t> screen_at(int width, int height, const std::vector<std::string>& script,
+                                uint64_t frame, Presentation presentation) {
+    const Size display{width, height};
+    std::vector<uint32_t> expected;
+    platform::host::PictureScaler scaler;
+    tools::render_screens(keys_of(script), frame,
+                          [&](uint64_t rendered, const PresentRequest& shown) {
+                              if (rendered != frame) return false;
+                              const Placement placement =
+                                  platform::host::place_picture(display, shown.shape, presentation);
+                              expected = on_display(shown, display, placement, scaler);
+                              return true;
+                          });
+    return expected;
+}
+
 std::string report_screen_mismatch(const Screenshot& shot, const std::vector<std::string>& script,
                                    const std::string& name, Presentation presentation) {
     const ScreenMatch match = match_screen(shot, script, presentation);
     if (match.matched) return {};
-    const std::vector<tools::ScriptedKey> keys = keys_of(script);
-    const uint64_t shown_frame = match.frame != 0 ? match.frame : frame_after(keys);
-    const Size display{shot.width, shot.height};
-    std::vector<uint32_t> expected;
-    platform::host::PictureScaler scaler;
-    tools::render_screens(keys, shown_frame, [&](uint64_t frame, const PresentRequest& shown) {
-        if (frame != shown_frame) return false;
-        const Placement placement =
-            platform::host::place_picture(display, shown.shape, presentation);
-        expected = on_display(shown, display, placement, scaler);
-        return true;
-    });
+    const uint64_t shown_frame = match.frame != 0 ? match.frame : frame_after(keys_of(script));
+    const std::vector<uint32_t> expected =
+        screen_at(shot.width, shot.height, script, shown_frame, presentation);
     std::string saved;
     if (!expected.empty())
         saved = testing::rgb_difference({shot.width, shot.height, expected.data()},

@@ -32,8 +32,15 @@ ScreenMatch match_screen(
     const Screenshot& shot, const std::vector<std::string>& script,
     platform::host::Presentation presentation = platform::host::Presentation::Fill);
 
-// The same, and on a mismatch the screendump and the picture of the frame
-// after the last key saved as PNG files, named in the message.
+// What a display of `width` x `height` shows at `frame` of that script:
+// for a screen that stays as it is (the menu before any key), one picture
+// to compare many screendumps with.
+std::vector<uint32_t> screen_at(
+    int width, int height, const std::vector<std::string>& script, uint64_t frame,
+    platform::host::Presentation presentation = platform::host::Presentation::Fill);
+
+// match_screen, and on a mismatch the screendump and the picture of the
+// frame after the last key saved as PNG files, named in the message.
 std::string report_screen_mismatch(
     const Screenshot& shot, const std::vector<std::string>& script, const std::string& name,
     platform::host::Presentation presentation = platform::host::Presentation::Fill);
