@@ -81,7 +81,9 @@ class QemuMachine {
     std::optional<ExitStatus> wait_for_power_off(std::chrono::milliseconds timeout);
     bool running() { return qemu_->running(); }
     // The processor time QEMU has used so far.
-    std::chrono::milliseconds cpu_time() const { return qemu_->cpu_time(); }
+    std::chrono::milliseconds cpu_time() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(qemu_->cpu_time());
+    }
 
   private:
     std::string qmp(const std::string& command_json);
