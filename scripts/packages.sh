@@ -22,7 +22,7 @@ TESTPAT_TEST_PACKAGES=("${TESTPAT_BUILD_PACKAGES[@]}" googletest libgtest-dev li
     appstream desktop-file-utils emscripten chromium firefox-esr openbox strace libxtst-dev
     libxdamage-dev sway grim weston libxkbcommon-dev "${TESTPAT_IMAGE_PACKAGES[@]}" qemu-system-x86 ovmf
     x11-xkb-utils xkb-data kwin-wayland libkf5screen-bin qtwayland5 gnome-shell mutter dbus
-    libglib2.0-dev)
+    libglib2.0-dev stress-ng util-linux)
 
 testpat_ensure_packages() {
     local missing=()

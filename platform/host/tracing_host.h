@@ -35,7 +35,7 @@ class TracingHost final : public Host {
     void wake() override { inner_.wake(); }
 
   private:
-    void write(const char* what, const PresentRequest& frame);
+    void write(const char* what, const PresentRequest& frame, TimePoint at);
 
     Host& inner_;
     std::FILE* trace_;

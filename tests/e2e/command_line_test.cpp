@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "child_process.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 namespace {
@@ -33,7 +33,7 @@ class CommandLine : public ::testing::Test {
     }
 
     // With standard output to a file of the test's, or else to `stdout_path`
-    // or (with ChildProcess::Options::kClosed) none at all.
+    // or (with Process::Options::kClosed) none at all.
     Outcome run(const std::string& binary, const std::vector<std::string>& arguments,
                 const std::string& stdout_path = "", int stdout_fd = -1) {
         std::vector<std::string> argv = {binary};
@@ -43,11 +43,10 @@ class CommandLine : public ::testing::Test {
         // No DISPLAY, no WAYLAND_DISPLAY, no runtime folder: nothing to open.
         // SDL's X11 driver named outright: no graphics card is looked for,
         // whose console testpat would take on a machine that has one.
-        ChildProcess::Options options{
-            argv, {"PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=x11"}, out, err};
+        Process::Options options{argv, {"PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=x11"}, out, err};
         options.stdout_fd = stdout_fd;
-        ChildProcess process(options);
-        const auto status = process.wait_for(10s);
+        Process process(options);
+        const auto status = process.wait_for(kEndDeadline);
         if (!status) {
             ADD_FAILURE() << "still running";
             return {};
@@ -128,8 +127,7 @@ TEST_F(CommandLine, HelpAndVersionToAClosedOrFullOutputFailInOneLine) {
         int fd;
         const char* says;
     } outputs[] = {
-        {"closed", "", ChildProcess::Options::kClosed,
-         "cannot write to standard output: it is closed"},
+        {"closed", "", Process::Options::kClosed, "cannot write to standard output: it is closed"},
         {"full", "/dev/full", -1, "cannot write to standard output: No space left on device"},
     };
     for (const char* binary : {TESTPAT_BINARY, TESTPAT16_BINARY}) {

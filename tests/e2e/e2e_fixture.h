@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "child_process.h"
-#include "x_server.h"
+#include "testbed/x_server.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 
@@ -26,14 +26,14 @@ class OnXvfb : public ::testing::Test {
     // The server SetUp starts.
     virtual std::unique_ptr<XServer> start_server();
 
-    std::string scratch(const std::string& name) const { return scratch_dir_ + "/" + name; }
-    const std::string& scratch_dir() const { return scratch_dir_; }
+    std::string scratch(const std::string& name) const { return *scratch_dir_ / name; }
+    const std::string& scratch_dir() const { return scratch_dir_->path(); }
 
     XTools tools;
     std::unique_ptr<XServer> x;
 
   private:
-    std::string scratch_dir_;
+    std::unique_ptr<ScratchDir> scratch_dir_;
 };
 
 }  // namespace testpat::e2e

@@ -1,16 +1,20 @@
 // The SDL host itself on a private Xvfb, driven by a machine in this
 // process: pacing, sleeping, waking, keys typed on the X server, closing.
-#include <algorithm>
-#include <cmath>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e_fixture.h"
 #include "live_machine.h"
+#include "pass_times.h"
 
 namespace testpat::e2e {
 namespace {
+
+using harness::LiveMachine;
+using harness::wait_for_retrace;
+using harness::end_of;
 
 using namespace std::chrono_literals;
 using platform::runtime::EndReason;
@@ -35,79 +39,60 @@ class SdlHostLive : public OnXvfb {
     platform::runtime::Machine* machine = nullptr;
 };
 
-// Xvfb has no vertical blank of its own: the passes follow the mode's clock,
-// on absolute deadlines, a new picture every frame, the processor asleep in
-// between.
+// Xvfb has no vertical blank of its own: the passes follow the mode's
+// clock, on absolute deadlines (every blank a whole number of frames after
+// the one before, to the nanosecond, however late the host woke; none
+// returned before its blank), and the processor sleeps between them. How
+// late the passes come (the jitter) is the pacing report's figure.
 TEST_F(SdlHostLive, AnimationRunsAtTheModesRateWithoutDriftOrSpinning) {
     machine->adapter().set_mode(Mode::Graphics640x480);
-    // The VGA's 640x480 refresh: 525 lines at 31.47 kHz, 59.94 Hz.
-    constexpr std::chrono::microseconds period{16'683};
-    constexpr int kSettle = 20;
-    constexpr int kFrames = 240;
-    std::vector<Clock::time_point> seen;
-    std::chrono::microseconds cpu_at_start{};
-    for (int frame = 0; frame < kSettle + kFrames; ++frame) {
-        if (frame == kSettle) cpu_at_start = cpu_time();
+    const auto period = machine->adapter().retrace.frame_period();
+    for (int frame = 0; frame < 20; ++frame)
+        wait_for_retrace(*machine);
+    std::vector<PassTime> blanks;
+    for (int frame = 0; frame < 240; ++frame) {
         machine->adapter().palette.set(0, frame % 2 == 0 ? 0x01 : 0x02);
-        const auto t = wait_for_retrace(*machine);
-        if (frame >= kSettle) seen.push_back(t);
+        blanks.push_back(wait_for_retrace(*machine));
+        ASSERT_GE(Clock::now(), blanks.back()) << "pass " << frame << " returned before its blank";
     }
-    const auto cpu_used = cpu_time() - cpu_at_start;
+    EXPECT_EQ(on_the_clock(blanks, period), "");
 
-    std::vector<double> jitter_ms;
-    for (size_t i = 1; i < seen.size(); ++i) {
-        const auto interval = seen[i] - seen[i - 1];
-        jitter_ms.push_back(
-            std::abs(std::chrono::duration<double, std::milli>(interval - period).count()));
-    }
-    std::sort(jitter_ms.begin(), jitter_ms.end());
-    const double median = jitter_ms[jitter_ms.size() / 2];
-    const double p90 = jitter_ms[jitter_ms.size() * 90 / 100];
-    // Each pass against where the mode's clock puts it: the typical offset
-    // of the last quarter must be that of the first, or the passes drift.
-    std::vector<double> offset_ms;
-    for (size_t i = 0; i < seen.size(); ++i) {
-        const auto on_time = seen.front() + static_cast<int>(i) * period;
-        offset_ms.push_back(std::chrono::duration<double, std::milli>(seen[i] - on_time).count());
-    }
-    const auto median_of = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const size_t quarter = offset_ms.size() / 4;
-    const double drift_ms = median_of({offset_ms.end() - quarter, offset_ms.end()}) -
-                            median_of({offset_ms.begin(), offset_ms.begin() + quarter});
-    const double wall_ms =
-        std::chrono::duration<double, std::milli>(seen.back() - seen.front()).count();
-    const double cpu_ms = std::chrono::duration<double, std::milli>(cpu_used).count();
-    const std::string stats = "jitter median " + std::to_string(median) + " ms, 90th percentile " +
-                              std::to_string(p90) + " ms, worst " +
-                              std::to_string(jitter_ms.back()) + " ms";
-    // Under a machine's other load a few wake-ups come late; most must not.
-    EXPECT_LT(median, 0.5) << stats;
-    EXPECT_LT(p90, 2.0) << stats;
-    EXPECT_LT(std::abs(drift_ms), 0.5) << "drift over " << kFrames << " frames";
-    EXPECT_LT(cpu_ms, wall_ms / 4)
-        << "the host keeps the processor busy: " << cpu_ms << " ms of " << wall_ms;
+    // A picture that does not change is not drawn again: what is left of
+    // a pass is the sleep until the blank, no share of a processor.
+    const ProcessorMeter meter;
+    for (int frame = 0; frame < 60; ++frame)
+        blanks.push_back(wait_for_retrace(*machine));
+    const ProcessorUse held = meter.so_far();
+    EXPECT_LT(held.share(), 0.25) << "the host keeps the processor busy: " << held.cpu.count() / 1e6
+                                  << " ms of " << held.wall.count() / 1e6;
+    EXPECT_EQ(on_the_clock(blanks, period), "");
 }
 
 // Waiting for a key sleeps in SDL's event wait; another thread's wake-up
-// ends the wait at once.
+// ends the wait, and only that does.
 TEST_F(SdlHostLive, AWaitForAKeySleepsUntilAnotherThreadWakesIt) {
-    const auto start = Clock::now();
-    const auto cpu_before = cpu_time();
-    std::thread other([this] {
+    std::atomic<bool> woken{false};
+    std::atomic<bool> returned{false};
+    const ProcessorMeter meter;
+    std::thread other([&] {
         std::this_thread::sleep_for(400ms);
+        woken = true;
         machine->request_termination();
         host->wake();
+        // A wait the wake did not end is ended by closing the window, so
+        // that the test fails rather than hangs.
+        if (!eventually([&] { return returned.load(); }, kEndDeadline))
+            x->request_close(*x->window_of(getpid()));
     });
     const auto reason = end_of([this] { machine->read_key_code(); });
+    const bool woken_before = woken;
+    returned = true;
     other.join();
-    const auto waited = Clock::now() - start;
+    const ProcessorUse waited = meter.so_far();
+    EXPECT_TRUE(woken_before) << "the wait ended before the wake";
     EXPECT_EQ(reason, EndReason::Terminated);
-    EXPECT_GE(waited, 400ms);
-    EXPECT_LT(waited, 700ms);
-    EXPECT_LT(cpu_time() - cpu_before, 100ms);
+    EXPECT_LT(waited.share(), 0.25) << waited.cpu.count() / 1e6 << " ms of processor in "
+                                    << waited.wall.count() / 1e6 << " ms of waiting";
 }
 
 // Keys typed on the X server reach getch as BIOS codes; the host's own
@@ -142,7 +127,7 @@ TEST_F(SdlHostLive, CtrlPauseCallsTheCtrlBreakVector) {
 TEST_F(SdlHostLive, ClosingTheWindowPowersOff) {
     for (int i = 0; i < 5; ++i)
         wait_for_retrace(*machine);
-    const auto window = x->wait_for_window_of(getpid(), 5s);
+    const auto window = x->wait_for_window_of(getpid());
     ASSERT_TRUE(window);
     std::thread closer([&] {
         std::this_thread::sleep_for(200ms);

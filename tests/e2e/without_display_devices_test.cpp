@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "child_process.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 namespace {
@@ -34,8 +34,8 @@ class WithoutDisplayDevices : public ::testing::Test {
     // `program` with `env` as its whole environment.
     std::optional<Ran> run(std::vector<std::string> program, const std::vector<std::string>& env) {
         program.insert(program.begin(), TESTPAT_WITHOUT_DISPLAY_DEVICES);
-        ChildProcess process({program, env, dir_ + "/out", dir_ + "/err"});
-        const auto status = process.wait_for(10s);
+        Process process({program, env, dir_ + "/out", dir_ + "/err"});
+        const auto status = process.wait_for(kEndDeadline);
         if (!status) return std::nullopt;
         return Ran{*status, read_file(dir_ + "/out"), read_file(dir_ + "/err")};
     }

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "x_server.h"
+#include "testbed/x_server.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 

@@ -67,7 +67,7 @@ TEST(PresentPacer, PresentsThatMissTheBlankHandPacingToTheClock) {
         {"back at once", 2ms, 100us, true},
         {"back at once after a long drawing", 12ms, 100us, true},
         {"back at once, at half a frame", 2ms, kPeriod / 2 - 2ms, true},
-        {"held for three frames", 1ms, 3 * kPeriod, true},
+        {"held for five frames", 1ms, 5 * kPeriod, true},
     };
     for (const auto& miss : misses) {
         SCOPED_TRACE(miss.what);
@@ -135,7 +135,7 @@ TEST(PresentPacer, AFrameLongerThanAPeriodProvesNothing) {
 }
 
 // A miss is a present back before three quarters of a frame since the
-// previous blank, or held for more than two frames.
+// previous blank, or held for more than four frames.
 TEST(PresentPacer, WhichPresentsMiss) {
     const struct {
         Duration draw;
@@ -144,8 +144,8 @@ TEST(PresentPacer, WhichPresentsMiss) {
     } cases[] = {
         {1ms, kPeriod - 1ms, false},           {1ms, kPeriod * 3 / 4 - 1ms, false},
         {1ms, kPeriod * 3 / 4 - 1001us, true}, {10ms, 1us, true},
-        {kPeriod * 3 / 4, 1us, false},         {1ms, 2 * kPeriod, false},
-        {1ms, 2 * kPeriod + 1us, true},
+        {kPeriod * 3 / 4, 1us, false},         {1ms, 4 * kPeriod, false},
+        {1ms, 4 * kPeriod + 1us, true},
     };
     for (const auto& c : cases) {
         // Enough of the same to tell a miss: the clock takes over.
@@ -154,6 +154,21 @@ TEST(PresentPacer, WhichPresentsMiss) {
             f.frame(c.draw, c.present);
         EXPECT_EQ(f.pacer.display_paces(), !c.miss)
             << "drawn in " << c.draw.count() << " ns, presented in " << c.present.count() << " ns";
+    }
+}
+
+// On a busy machine the display's blanks come late to the program: the
+// compositor or the X server, itself waiting for a processor, holds a
+// present for two or three frames now and then, and the program wakes
+// late after others. All of them are the display's blanks still.
+TEST(PresentPacer, ABusyMachinesLateBlanksKeepTheDisplayPacing) {
+    Frames f;
+    for (int i = 0; i < 200; ++i) {
+        // Held one, two or three frames, less a few milliseconds of
+        // lateness of the program's own.
+        const Duration held = (1 + i % 3) * kPeriod - (i % 5) * 1ms;
+        ASSERT_TRUE(f.frame(1ms, held)) << "frame " << i;
+        ASSERT_TRUE(f.pacer.display_paces()) << "frame " << i;
     }
 }
 

@@ -108,4 +108,37 @@ TEST(TracingHost, WritesALineForEveryPictureShownAndHandsAllElseOn) {
     std::remove(path.c_str());
 }
 
+// A host that woke late for the blank it presented at: the line gives the
+// blank, as the picture went up then; the lateness is the host's, not the
+// display's.
+TEST(TracingHost, APresentIsWrittenAtItsBlankNotWhenTheHostWoke) {
+    struct LateHost final : platform::host::Host {
+        platform::vga::TimePoint clock{};
+        platform::vga::TimePoint now() override { return clock; }
+        void sleep_until(platform::vga::TimePoint t) override { clock = t; }
+        platform::vga::TimePoint present_at_vblank(const PresentRequest& request) override {
+            const auto blank = request.blanks.next_after(clock);
+            clock = blank + std::chrono::milliseconds{3};
+            return blank;
+        }
+        void poll_events(EventSink&) override {}
+        void wait_events(const PresentRequest&, EventSink&,
+                         std::optional<platform::vga::TimePoint>) override {}
+    };
+    const std::string path = ::testing::TempDir() + "tracing_host_late.trace";
+    LateHost inner;
+    {
+        std::FILE* trace = std::fopen(path.c_str(), "w");
+        ASSERT_NE(trace, nullptr);
+        TracingHost tracing(inner, trace);
+        EXPECT_EQ(
+            tracing.present_at_vblank(frame(Mode::Graphics640x480, true, 1)).time_since_epoch(),
+            std::chrono::milliseconds{10});
+        tracing.present_at_vblank(frame(Mode::Graphics640x480, true, 1));
+    }
+    EXPECT_EQ(lines_of(path),
+              (std::vector<std::string>{"present 10000000 1 2 1", "present 20000000 1 2 1"}));
+    std::remove(path.c_str());
+}
+
 }  // namespace

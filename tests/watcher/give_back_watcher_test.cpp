@@ -15,6 +15,9 @@
 #include <optional>
 #include <thread>
 
+#include "testbed/process.h"
+#include "testbed/testing/process_end.h"
+
 namespace {
 
 using platform::host::watcher::GiveBackWatcher;
@@ -41,15 +44,10 @@ class Watcher : public ::testing::Test {
         std::filesystem::remove_all(dir_, ignored);
     }
 
-    // Waits for the watcher to end: false if it is still there.
-    static bool ended(pid_t pid, std::chrono::milliseconds timeout = 2s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const pid_t got = waitpid(pid, nullptr, WNOHANG);
-            if (got == pid || (got < 0 && errno == ECHILD)) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(2ms);
-        }
+    // Waits for the watcher to end, and reaps it: false if it is still
+    // there after a deadline of seconds.
+    static bool ended(pid_t pid) {
+        return testpat::testbed::reap_within(pid, testpat::testbed::kEndDeadline);
     }
 
     static std::optional<std::string> given_back() {

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "host/watcher/give_back_watcher.h"
+#include "testbed/process.h"
+#include "testbed/testing/process_end.h"
 
 namespace {
 
@@ -18,14 +20,9 @@ using namespace std::chrono_literals;
 
 void give_back_nothing(const std::string&) {}
 
+// Waits for the watcher to end, and reaps it.
 bool ended(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const pid_t got = waitpid(pid, nullptr, WNOHANG);
-        if (got == pid || (got < 0 && errno == ECHILD)) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
+    return testpat::testbed::reap_within(pid, testpat::testbed::kEndDeadline);
 }
 
 TEST(TerminalWatcher, KeepsTestpatsSessionInAGroupOfItsOwn) {

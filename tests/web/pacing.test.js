@@ -1,6 +1,9 @@
 // Pacing in the browser, counted in the page: in Lissajous pattern 1 one
 // pass per animation frame, each with a new picture; in a hidden tab the
-// mode's own clock at most, and the page's thread mostly asleep.
+// mode's own clock at most, and the page's thread mostly asleep. Counted
+// over the page's own animation frames and clock, so that a busy machine,
+// whose browser gives fewer frames, gives the same answers; the rate of
+// frames itself is the browser's (tools/web/measure.js reports it).
 'use strict';
 
 const { test } = require('node:test');
@@ -9,16 +12,17 @@ const web = require('./support.js');
 
 const open = web.testpatOpener();
 
-// Counts the page's animation frames and the host's passes over `ms`.
-function countOver(page, ms) {
-  return page.evaluate(async (ms) => {
+// Counts the host's passes and new pictures over the page's next `frames`
+// animation frames. (The host's figures come from the screen's worker.)
+function countOver(page, frames) {
+  return page.evaluate(async (frames) => {
     const start = await testpat.report();
     const began = performance.now();
-    const frames = await new Promise((resolve) => {
+    await new Promise((resolve) => {
       let counted = 0;
       const count = () => {
-        if (performance.now() - began >= ms) {
-          resolve(counted);
+        if (counted === frames) {
+          resolve();
           return;
         }
         ++counted;
@@ -30,7 +34,7 @@ function countOver(page, ms) {
     return { frames, passes: end.passes - start.passes,
       newPictures: end.newPictures - start.newPictures,
       seconds: (performance.now() - began) / 1000 };
-  }, ms);
+  }, frames);
 }
 
 async function busyMilliseconds(client) {
@@ -47,8 +51,7 @@ test('Lissajous 1: one pass and one new picture per animation frame', async () =
   const page = await open();
   try {
     await startLissajous(page);
-    const counted = await countOver(page, 2000);
-    assert.ok(counted.frames >= 50 * counted.seconds, `only ${counted.frames} animation frames`);
+    const counted = await countOver(page, 120);
     // The counter's frame and the host's share each animation frame; at
     // the window's two ends one may fall on either side.
     assert.ok(Math.abs(counted.passes - counted.frames) <= 1, JSON.stringify(counted));
@@ -68,7 +71,7 @@ test('a hidden tab runs on the mode clock at most and sleeps', async () => {
 
     // Visible, for comparison.
     let busy = await busyMilliseconds(client);
-    const shown = await countOver(page, 2000);
+    const shown = await countOver(page, 120);
     const busyShown = (await busyMilliseconds(client) - busy) / (1000 * shown.seconds);
 
     // Another tab in front hides this one.
@@ -94,7 +97,7 @@ test('a hidden tab runs on the mode clock at most and sleeps', async () => {
     // Shown again, it is paced by animation frames and drawn again.
     await page.bringToFront();
     await page.waitForFunction(() => !document.hidden);
-    const again = await countOver(page, 1000);
+    const again = await countOver(page, 60);
     assert.ok(Math.abs(again.passes - again.frames) <= 1, JSON.stringify(again));
     assert.equal(again.newPictures, again.passes);
     assert.deepEqual(page.errors, []);

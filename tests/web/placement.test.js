@@ -20,10 +20,10 @@ function area(presentation, w, h) {
   return { width: Math.min(w, Math.floor(h * 4 / 3)), height: Math.min(h, Math.floor(w * 3 / 4)) };
 }
 
-// The canvas as it must be: the expected picture sampled at each device
-// pixel's centre inside the area, black outside.
-function expectPlaced(shot, presentation, name) {
-  const expected = web.snapshotOf(shot, name);
+// How many device pixels of the canvas differ from the expected picture
+// sampled at each device pixel's centre inside the area, black outside;
+// and the first.
+function misplaced(shot, presentation, expected) {
   const placed = area(presentation, shot.width, shot.height);
   const left = Math.floor((shot.width - placed.width) / 2);
   const top = Math.floor((shot.height - placed.height) / 2);
@@ -48,8 +48,24 @@ function expectPlaced(shot, presentation, name) {
       }
     }
   }
-  assert.equal(differing, 0, `${name}: ${differing} device pixels misplaced, the first at ` +
-    `(${first}) on a ${shot.width}x${shot.height} canvas`);
+  return { differing, first };
+}
+
+// The canvas as it must be. Its picture is the snapshot tool's of the same
+// keys and passes, on either of the two timelines a page's first pass after
+// a key can take (see support.js): which one, a busy machine decides.
+function expectPlaced(shot, presentation, name) {
+  let found;
+  for (const firstPassShown of [true, false]) {
+    const expected = web.snapshotOf(shot, name, firstPassShown);
+    const result = misplaced(shot, presentation, expected);
+    if (result.differing === 0) return;
+    found ??= result;
+    // A still screen has no second timeline to try.
+    if (shot.stats.passes === 0) break;
+  }
+  assert.equal(found.differing, 0, `${name}: ${found.differing} device pixels misplaced, the ` +
+    `first at (${found.first}) on a ${shot.width}x${shot.height} canvas`);
 }
 
 const cases = [

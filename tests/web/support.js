@@ -393,8 +393,8 @@ function centredPicture(shot, width, height) {
 // The canvas (at one pixel to a pixel) against the snapshot of the same
 // keys and frame; on a mismatch both pictures are saved and named.
 // testpat-snapshot's picture of the keys and frame of a captured page.
-function snapshotOf(shot, name) {
-  const { script, frame } = snapshotTimeline(shot.stats.keys, shot.stats.passes);
+function snapshotOf(shot, name, firstPassShown = true) {
+  const { script, frame } = snapshotTimeline(shot.stats.keys, shot.stats.passes, firstPassShown);
   return snapshot(script, frame, name);
 }
 

@@ -23,13 +23,11 @@
 // --screen sets Xvfb's size (640x480), --scale is handed to testpat (fill),
 // --only measures one screen, by its name in the table.
 //
-// Needs Xvfb and xdotool. Timestamps on both sides are the steady clock
+// Needs Xvfb and xdotool; the Xvfb is private (tools/testbed), whatever
+// else runs on the machine. Timestamps on both sides are the steady clock
 // (CLOCK_MONOTONIC); testpat-traced writes its side through TESTPAT_TRACE.
 // The shipped binaries write no trace.
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,10 +42,21 @@
 #include <thread>
 #include <vector>
 
+#include "testbed/eventually.h"
+#include "testbed/figures.h"
+#include "testbed/process.h"
+#include "testbed/scratch_dir.h"
+#include "testbed/x_server.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using testpat::testbed::Clock;
+using testpat::testbed::Process;
+using testpat::testbed::ScratchDir;
+using testpat::testbed::spread;
+using testpat::testbed::XServer;
+using testpat::testbed::XTools;
 
 int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
@@ -90,88 +99,19 @@ std::vector<TraceLine> read_trace(const std::string& path) {
     return lines;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const char* out = "/dev/null") {
-    std::fflush(stdout);  // or the child would write it again
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    for (const auto& assignment : env)
-        putenv(const_cast<char*>(assignment.c_str()));
-    freopen(out, "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-int run(const std::string& command) {
-    std::fflush(stdout);
-    return std::system(command.c_str());
+// xdotool's arguments: `command`, then the key names of `keys`.
+std::vector<std::string> xdotool_keys(const std::string& delay_ms, const std::string& keys) {
+    std::vector<std::string> arguments = {"key", "--delay", delay_ms};
+    std::istringstream names(keys);
+    for (std::string name; names >> name;)
+        arguments.push_back(name);
+    return arguments;
 }
 
 // Xvfb's screen and what testpat is started with, as the command line says.
-std::string screen_size = "640x480";
+int screen_width = 640;
+int screen_height = 480;
 std::vector<std::string> testpat_options;
-
-struct Xvfb {
-    int display = 0;
-    pid_t pid = -1;
-    Xvfb() {
-        for (display = 90; display < 140; ++display) {
-            const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
-            if (access(lock.c_str(), F_OK) == 0) continue;
-            pid = spawn({"Xvfb", ":" + std::to_string(display), "-screen", "0", screen_size + "x24",
-                         "-nolisten", "tcp"},
-                        {});
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
-                std::this_thread::sleep_for(20ms);
-            if (access(socket.c_str(), F_OK) == 0) return;
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        std::fprintf(stderr, "testpat-pacing-report: cannot start Xvfb\n");
-        std::exit(1);
-    }
-    ~Xvfb() {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    std::string name() const { return ":" + std::to_string(display); }
-};
-
-// utime + stime of a process, in seconds.
-double cpu_seconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string content((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = content.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(content.substr(close + 2));
-    std::string field;
-    double utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stod(field);
-        if (i == 15) stime = std::stod(field);
-    }
-    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double resident_mib(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
 
 struct Figures {
     std::map<std::string, double> values;
@@ -179,66 +119,55 @@ struct Figures {
 
 std::optional<Figures> measure(const Scenario& scenario, const std::string& binary,
                                double seconds) {
-    Xvfb x;
-    char trace_template[] = "/tmp/testpat-trace-XXXXXX";
-    const int fd = mkstemp(trace_template);
-    close(fd);
-    const std::string trace = trace_template;
-    const std::string display = "DISPLAY=" + x.name();
-    const std::string xdotool = "DISPLAY=" + x.name() + " xdotool key --delay 80 ";
+    const ScratchDir scratch("testpat-pacing-report");
+    XServer x(XTools{}, screen_width, screen_height, scratch.path());
+    const std::string trace = scratch / "trace.txt";
 
     const int64_t exec_ns = now_ns();
     std::vector<std::string> command = {binary};
     command.insert(command.end(), testpat_options.begin(), testpat_options.end());
-    const pid_t testpat = spawn(command, {display, "TESTPAT_TRACE=" + trace});
+    // The tool's environment, but on this server alone: a Wayland desktop
+    // the tool runs on is not the one measured.
+    Process testpat({command,
+                     testpat::testbed::environment_with(
+                         {"DISPLAY=" + x.display(), "TESTPAT_TRACE=" + trace}, {"WAYLAND_DISPLAY"}),
+                     "/dev/null", "/dev/null"});
     Figures f;
     // Start-up: exec to the first picture of the menu.
-    for (int i = 0; i < 500 && read_trace(trace).empty(); ++i)
-        std::this_thread::sleep_for(5ms);
+    testpat::testbed::eventually([&] { return !read_trace(trace).empty(); }, 10s, 5ms);
     const auto first = read_trace(trace);
-    if (first.empty()) {
-        kill(testpat, SIGKILL);
-        waitpid(testpat, nullptr, 0);
-        unlink(trace.c_str());
-        return std::nullopt;
-    }
+    if (first.empty()) return std::nullopt;
     f.values["startup"] = (first.front().ns - exec_ns) / 1e6;
-    if (*scenario.reach) run(xdotool + scenario.reach);
+    if (*scenario.reach) x.xdotool(xdotool_keys("80", scenario.reach));
     std::this_thread::sleep_for(1s);
 
     const int64_t window_start = now_ns();
-    const double cpu_start = cpu_seconds(testpat);
+    const auto cpu_start = testpat.cpu_time();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double cpu_end = cpu_seconds(testpat);
+    const auto cpu_end = testpat.cpu_time();
     const int64_t window_end = now_ns();
-    f.values["cpu"] = 100.0 * (cpu_end - cpu_start) / ((window_end - window_start) / 1e9);
-    f.values["rss"] = resident_mib(testpat);
+    f.values["cpu"] = 100.0 * static_cast<double>((cpu_end - cpu_start).count()) /
+                      static_cast<double>(window_end - window_start);
+    f.values["rss"] = testpat.resident_bytes() / (1024.0 * 1024.0);
 
     // How long xdotool takes to start and reach the server.
     std::vector<int64_t> overheads;
     for (int i = 0; i < 5; ++i) {
         const int64_t start = now_ns();
-        run("DISPLAY=" + x.name() + " xdotool getmouselocation >/dev/null");
+        x.xdotool({"getmouselocation"});
         overheads.push_back(now_ns() - start);
     }
     std::sort(overheads.begin(), overheads.end());
     const int64_t key_ns = now_ns();
-    run("DISPLAY=" + x.name() + " xdotool key --delay 0 " + scenario.latency_key);
+    x.xdotool(xdotool_keys("0", scenario.latency_key));
     const int64_t arrival_ns = key_ns + overheads[overheads.size() / 2];
     std::this_thread::sleep_for(500ms);
-    run(xdotool + "Escape");
+    x.xdotool(xdotool_keys("80", "Escape"));
     std::this_thread::sleep_for(200ms);
-    run(xdotool + "Escape");
-    int status = 0;
-    for (int i = 0; i < 100 && waitpid(testpat, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(20ms);
-    if (kill(testpat, 0) == 0) {
-        kill(testpat, SIGKILL);
-        waitpid(testpat, &status, 0);
-    }
+    x.xdotool(xdotool_keys("80", "Escape"));
+    const auto status = testpat.terminate(2s);
 
     const auto lines = read_trace(trace);
-    unlink(trace.c_str());
     // Pacing over the window: every pass is one present at a vertical blank.
     std::vector<int64_t> presents;
     int changed = 0;
@@ -291,17 +220,8 @@ std::optional<Figures> measure(const Scenario& scenario, const std::string& bina
             break;
         }
     }
-    f.values["exit"] = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    f.values["exit"] = status.exited() ? status.code() : 128 + status.signal();
     return f;
-}
-
-std::string spread(std::vector<double> values, int decimals) {
-    if (values.empty()) return "-";
-    std::sort(values.begin(), values.end());
-    char text[96];
-    std::snprintf(text, sizeof text, "%.*f / %.*f / %.*f", decimals, values.front(), decimals,
-                  values[values.size() / 2], decimals, values.back());
-    return text;
 }
 
 }  // namespace
@@ -311,6 +231,7 @@ int main(int argc, char** argv) {
     double seconds = 10;
     std::string binary;
     std::string only;
+    bool bad_screen = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) {
@@ -318,7 +239,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--seconds" && i + 1 < argc) {
             seconds = std::max(1.0, std::atof(argv[++i]));
         } else if (arg == "--screen" && i + 1 < argc) {
-            screen_size = argv[++i];
+            bad_screen = std::sscanf(argv[++i], "%dx%d", &screen_width, &screen_height) != 2 ||
+                         screen_width < 320 || screen_height < 200;
         } else if (arg == "--scale" && i + 1 < argc) {
             testpat_options = {"--scale", argv[++i]};
         } else if (arg == "--only" && i + 1 < argc) {
@@ -327,20 +249,28 @@ int main(int argc, char** argv) {
             binary = arg;
         }
     }
-    if (binary.empty()) {
+    if (binary.empty() || bad_screen) {
         std::fprintf(stderr,
                      "usage: testpat-pacing-report [--runs N] [--seconds S] [--screen WxH] "
                      "[--scale MODE] [--only SCREEN] <testpat-traced>\n");
         return 2;
     }
-    if (run("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
+    if (const XTools tools; tools.xvfb.empty() || tools.xdotool.empty()) {
         std::fprintf(stderr, "testpat-pacing-report: needs Xvfb and xdotool\n");
         return 2;
     }
-    std::printf("%s%s%s, %d runs of %.0f s each, Xvfb %s; min / median / max\n\n", binary.c_str(),
-                testpat_options.empty() ? "" : " --scale ",
+    if (binary.find('/') == std::string::npos) {
+        const std::string found = testpat::testbed::find_on_path(binary);
+        if (found.empty()) {
+            std::fprintf(stderr, "testpat-pacing-report: %s is not on PATH\n", binary.c_str());
+            return 2;
+        }
+        binary = found;
+    }
+    std::printf("%s%s%s, %d runs of %.0f s each, Xvfb %dx%d; min / median / max\n\n",
+                binary.c_str(), testpat_options.empty() ? "" : " --scale ",
                 testpat_options.empty() ? "" : testpat_options.back().c_str(), runs, seconds,
-                screen_size.c_str());
+                screen_width, screen_height);
     std::printf(
         "| screen | cpu %% | rss MiB | passes/s | new %% | jitter ms | worst ms | latency frames "
         "|\n");

@@ -26,7 +26,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,15 +41,27 @@
 #include <thread>
 #include <vector>
 
-#include "child.h"
-#include "private_x_server.h"
-#include "report_text.h"
 #include "root_window_grab.h"
+#include "testbed/figures.h"
+#include "testbed/process.h"
+#include "testbed/scratch_dir.h"
+#include "testbed/x_server.h"
+#include "xtest_keys.h"
 
 namespace start_exit {
 namespace {
 
 using namespace std::chrono_literals;
+using testpat::testbed::beside_this_tool;
+using testpat::testbed::environment_with;
+using testpat::testbed::median;
+using testpat::testbed::Process;
+using testpat::testbed::ScratchDir;
+using testpat::testbed::spread;
+using testpat::testbed::XServer;
+using testpat::testbed::XTools;
+
+constexpr double kMiB = 1024 * 1024;
 
 // The menu's entries and the floor's window are this green; so is the
 // Lissajous figure.
@@ -109,14 +120,17 @@ class DrawingCounter {
 
 using Figures = std::map<std::string, std::vector<double>>;
 
+// A private Xvfb of the size, black where no window is.
 struct Session {
-    PrivateXServer server;
+    ScratchDir scratch;
+    XServer server;
     RootWindowGrab grab;
     DrawingCounter drawings;
-    explicit Session(Size size)
-        : server(size.width, size.height, false),
+    Session(const XTools& tools, Size size)
+        : scratch("testpat-picture-cost"),
+          server(tools, size.width, size.height, scratch.path(), {"-br"}),
           grab(server.connection()),
-          drawings(server.name()) {}
+          drawings(server.display()) {}
 };
 
 double seconds_of(std::chrono::nanoseconds d) {
@@ -124,15 +138,14 @@ double seconds_of(std::chrono::nanoseconds d) {
 }
 
 // Ends a run: Esc until the process is gone.
-std::string end_with_escapes(Session& session, Child& child, int escapes) {
+std::string end_with_escapes(Session& session, Process& child, int escapes) {
     for (int i = 0; i < escapes; ++i) {
-        session.server.press_escape();
+        press_key(session.server.connection(), XK_Escape);
         std::this_thread::sleep_for(100ms);
     }
-    if (!child.ended_within(5000ms)) return "still running 5 s after Esc";
-    const int status = child.reap();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "ended with status " + std::to_string(status);
+    const auto status = child.wait_for(5000ms);
+    if (!status) return "still running 5 s after Esc";
+    if (!status->exited() || status->code() != 0) return "ended with " + status->describe();
     // The screen is clear again before the next start.
     if (!session.grab.until(kGreen, false, Clock::now() + 5s, [] { return false; }))
         return "the picture stayed on the screen";
@@ -142,19 +155,19 @@ std::string end_with_escapes(Session& session, Child& child, int escapes) {
 std::string run_once(Session& session, const Program& program, std::chrono::seconds measured,
                      Figures& figures) {
     const std::vector<std::string> env =
-        environment_with({"DISPLAY=" + session.server.name()}, {"WAYLAND_DISPLAY"});
+        environment_with({"DISPLAY=" + session.server.display()}, {"WAYLAND_DISPLAY"});
     if (session.grab.shows(kGreen)) return "the screen was not clear before the start";
-    Child child({program.path}, env);
+    Process child({{program.path}, env});
     if (!session.grab.until(kGreen, true, Clock::now() + 10s,
                             [&] { return child.ended_within(0ms).has_value(); }))
         return "no picture within 10 s";
     std::this_thread::sleep_for(300ms);
-    figures["menu"].push_back(child.private_dirty_mib());
+    figures["menu"].push_back(child.private_dirty_bytes() / kMiB);
     if (!program.is_testpat) return end_with_escapes(session, child, 1);
 
     // Lissajous pattern 1, given a second to settle.
-    session.server.press(XK_Down);
-    session.server.press(XK_Return);
+    press_key(session.server.connection(), XK_Down);
+    press_key(session.server.connection(), XK_Return);
     std::this_thread::sleep_for(1s);
     session.drawings.take();
     const auto cpu_before = child.cpu_time();
@@ -166,7 +179,7 @@ std::string run_once(Session& session, const Program& program, std::chrono::seco
     if (drawn <= 0) return "nothing drawn in Lissajous pattern 1";
     figures["pass"].push_back(seconds_of(cpu_used) * 1000.0 / static_cast<double>(drawn));
     figures["passes"].push_back(static_cast<double>(drawn) / elapsed);
-    figures["lissajous"].push_back(child.private_dirty_mib());
+    figures["lissajous"].push_back(child.private_dirty_bytes() / kMiB);
     return end_with_escapes(session, child, 2);
 }
 
@@ -251,8 +264,9 @@ int report(int argc, char** argv) {
         }
     }
     if (testpat.empty()) return usage();
-    if (access("/usr/bin/Xvfb", X_OK) != 0) {
-        std::fprintf(stderr, "testpat-picture-cost-report: /usr/bin/Xvfb is not installed\n");
+    const XTools tools;
+    if (tools.xvfb.empty()) {
+        std::fprintf(stderr, "testpat-picture-cost-report: Xvfb is not installed\n");
         return 77;
     }
     std::vector<Program> programs = {{"bare SDL window (floor)", floor, false}};
@@ -263,7 +277,7 @@ int report(int argc, char** argv) {
                 floor.c_str(), rounds, static_cast<long long>(measured.count()));
     std::vector<std::unique_ptr<Session>> sessions;
     for (const Size size : sizes)
-        sessions.push_back(std::make_unique<Session>(size));
+        sessions.push_back(std::make_unique<Session>(tools, size));
     std::vector<std::map<std::string, Figures>> figures(sizes.size());
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {

@@ -8,12 +8,14 @@
 #include <optional>
 #include <vector>
 
-#include "child.h"
+#include "testbed/process.h"
 
 struct _XDisplay;
 struct _XImage;
 
 namespace start_exit {
+
+using testpat::testbed::Clock;
 
 class RootWindowGrab {
   public:

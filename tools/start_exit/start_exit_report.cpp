@@ -28,10 +28,10 @@
 // show its picture, did not end as it should (status 0, or SIGTERM's for
 // testpat), or left its picture behind.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,15 +44,28 @@
 #include <thread>
 #include <vector>
 
-#include "child.h"
-#include "private_x_server.h"
-#include "report_text.h"
 #include "root_window_grab.h"
+#include "testbed/figures.h"
+#include "testbed/process.h"
+#include "testbed/scratch_dir.h"
+#include "testbed/window_manager.h"
+#include "testbed/x_server.h"
+#include "xtest_keys.h"
 
 namespace start_exit {
 namespace {
 
 using namespace std::chrono_literals;
+using testpat::testbed::beside_this_tool;
+using testpat::testbed::environment_with;
+using testpat::testbed::ExitStatus;
+using testpat::testbed::median;
+using testpat::testbed::Process;
+using testpat::testbed::ScratchDir;
+using testpat::testbed::spread;
+using testpat::testbed::WindowManager;
+using testpat::testbed::XServer;
+using testpat::testbed::XTools;
 
 // The green both pictures show: the menu's entries, the floor's window.
 constexpr uint32_t kGreen = 0x00aa00;
@@ -89,16 +102,23 @@ double ms(Clock::duration d) {
 // Figures by name, each a list over the runs.
 using Figures = std::map<std::string, std::vector<double>>;
 
+// A private Xvfb, black where no window is (also where one was: a picture
+// is seen when its colours are), with or without a window manager.
 struct Session {
-    PrivateXServer server;
+    ScratchDir scratch;
+    XServer server;
+    std::unique_ptr<WindowManager> window_manager;
     RootWindowGrab grab;
     std::string stderr_path;
-    Session(int width, int height, bool window_manager)
-        : server(width, height, window_manager),
+    Session(const XTools& tools, const std::string& openbox, int width, int height,
+            bool with_window_manager)
+        : scratch("testpat-start-exit"),
+          server(tools, width, height, scratch.path(), {"-br"}),
+          window_manager(with_window_manager
+                             ? std::make_unique<WindowManager>(server, openbox, scratch.path())
+                             : nullptr),
           grab(server.connection()),
-          stderr_path("/tmp/testpat-start-exit-" + std::to_string(getpid()) + server.name() +
-                      ".stderr") {}
-    ~Session() { std::remove(stderr_path.c_str()); }
+          stderr_path(scratch / "stderr.txt") {}
 };
 
 // What the program wrote on standard error, its lines joined, if anything.
@@ -128,11 +148,11 @@ std::string run_checked(Session& session, const Program& program, Ending ending,
 
 std::string run_once(Session& session, const Program& program, Ending ending, Figures& figures) {
     const std::vector<std::string> env =
-        environment_with({"DISPLAY=" + session.server.name()}, {"WAYLAND_DISPLAY"});
+        environment_with({"DISPLAY=" + session.server.display()}, {"WAYLAND_DISPLAY"});
     if (session.grab.shows(kGreen)) return "the screen was not clear before the start";
 
     const Clock::time_point exec = Clock::now();
-    Child child({program.path}, env, session.stderr_path);
+    Process child({{program.path}, env, "/dev/null", session.stderr_path});
     const auto first = session.grab.until(kGreen, true, exec + 10s,
                                           [&] { return child.ended_within(0ms).has_value(); });
     if (!first) return "no picture within 10 s";
@@ -141,14 +161,11 @@ std::string run_once(Session& session, const Program& program, Ending ending, Fi
     figures["cpu"].push_back(std::chrono::duration<double, std::milli>(cpu).count());
 
     std::this_thread::sleep_for(300ms);
-    figures["rss"].push_back(child.resident_mib());
-    figures["dirty"].push_back(child.private_dirty_mib());
+    constexpr double kMiB = 1024 * 1024;
+    figures["rss"].push_back(child.resident_bytes() / kMiB);
+    figures["dirty"].push_back(child.private_dirty_bytes() / kMiB);
 
-    std::optional<unsigned long> window;
-    for (int i = 0; i < 100 && !window; ++i) {
-        window = session.server.window_of(child.pid());
-        if (!window) std::this_thread::sleep_for(10ms);
-    }
+    const auto window = session.server.wait_for_window_of(child.pid(), 10s);
     if (!window) return "no window of the process";
 
     // The process's end is watched on its own, so the grabs do not make it
@@ -158,10 +175,10 @@ std::string run_once(Session& session, const Program& program, Ending ending, Fi
     const Clock::time_point request = Clock::now();
     switch (ending) {
         case Ending::Escape:
-            session.server.press_escape();
+            press_key(session.server.connection(), XK_Escape);
             break;
         case Ending::Close:
-            session.server.ask_to_close(*window);
+            session.server.request_close(*window);
             break;
         case Ending::Sigterm:
             kill(child.pid(), SIGTERM);
@@ -175,13 +192,13 @@ std::string run_once(Session& session, const Program& program, Ending ending, Fi
     figures[key + " gone"].push_back(ms(*gone - request));
     figures[key + " off"].push_back(ms(*off - request));
 
-    const int status = child.reap();
+    const ExitStatus status = *child.wait_for(0ms);
     const bool by_signal = ending == Ending::Sigterm && program.sigterm_ends_by_signal;
-    const bool as_expected = by_signal ? WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
-                                       : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool as_expected = by_signal ? status.signalled() && status.signal() == SIGTERM
+                                       : status.exited() && status.code() == 0;
     if (!as_expected)
-        return std::string(program.status_is_noted_only ? "note: " : "") + "ended with status " +
-               std::to_string(status) + " after " + key;
+        return std::string(program.status_is_noted_only ? "note: " : "") + "ended with " +
+               status.describe() + " after " + key;
     return "";
 }
 
@@ -261,9 +278,12 @@ int report(int argc, char** argv) {
         }
     }
     if (testpat.empty() || width < 320 || height < 200) return usage();
-    for (const char* needed : {"/usr/bin/Xvfb", "/usr/bin/openbox"}) {
-        if (access(needed, X_OK) != 0) {
-            std::fprintf(stderr, "testpat-start-exit-report: %s is not installed\n", needed);
+    const XTools tools;
+    const std::string openbox = testpat::testbed::find_on_path("openbox");
+    for (const auto& [name, path] :
+         {std::pair{"Xvfb", tools.xvfb}, std::pair{"openbox", openbox}}) {
+        if (path.empty()) {
+            std::fprintf(stderr, "testpat-start-exit-report: %s is not installed\n", name);
             return 77;
         }
     }
@@ -281,7 +301,7 @@ int report(int argc, char** argv) {
     settings.push_back({"No window manager", false, nullptr, {}});
     settings.push_back({"With openbox", true, nullptr, {}});
     for (Setting& s : settings)
-        s.session = std::make_unique<Session>(width, height, s.window_manager);
+        s.session = std::make_unique<Session>(tools, openbox, width, height, s.window_manager);
 
     std::printf("%s beside %s, Xvfb %dx%d, %d rounds\n", testpat.c_str(), floor.c_str(), width,
                 height, rounds);

@@ -21,8 +21,6 @@
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,84 +35,23 @@
 #include <thread>
 #include <vector>
 
+#include "testbed/eventually.h"
+#include "testbed/process.h"
+#include "testbed/scratch_dir.h"
+#include "testbed/x_server.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using testpat::testbed::Clock;
+using testpat::testbed::Process;
+using testpat::testbed::XServer;
 
 constexpr double kFrameMs = 1000.0 / 70.086;
 
 double ms_since(Clock::time_point start, Clock::time_point end) {
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            int pass_fd = -1) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    for (const auto& assignment : env)
-        putenv(const_cast<char*>(assignment.c_str()));
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    if (pass_fd >= 0) dup2(pass_fd, 3);
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-// A private Xorg, dummy driver, one monitor, no window manager.
-struct Xorg {
-    pid_t pid = -1;
-    std::string display;
-    std::string dir;
-
-    Xorg() {
-        char pattern[] = "/tmp/testpat-vga-report-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::exit(1);
-        dir = pattern;
-        std::ofstream(dir + "/xorg.conf")
-            << "Section \"ServerFlags\"\n Option \"AutoAddDevices\" \"false\"\n"
-               " Option \"AutoEnableDevices\" \"false\"\n Option \"DontVTSwitch\" \"true\"\n"
-               "EndSection\n"
-               "Section \"Monitor\"\n Identifier \"head0\"\n HorizSync 1-1000\n"
-               " VertRefresh 1-1000\n"
-               " Modeline \"head0\" 59.801 1024 1076 1132 1232 768 769 772 809\n"
-               " Option \"PreferredMode\" \"head0\"\nEndSection\n"
-               "Section \"Device\"\n Identifier \"dummy\"\n Driver \"dummy\"\n VideoRam 16384\n"
-               " Option \"Monitor-DUMMY0\" \"head0\"\nEndSection\n"
-               "Section \"Screen\"\n Identifier \"screen\"\n Device \"dummy\"\n"
-               " DefaultDepth 24\n SubSection \"Display\"\n  Depth 24\n  Virtual 1024 768\n"
-               " EndSubSection\nEndSection\n";
-        mkdir((dir + "/conf.d").c_str(), 0755);
-        int ready[2];
-        if (pipe(ready) != 0) std::exit(1);
-        pid = spawn({"Xorg", "-displayfd", "3", "-config", dir + "/xorg.conf", "-configdir",
-                     dir + "/conf.d", "-logfile", dir + "/xorg.log", "-sharevts", "-novtswitch",
-                     "-nolisten", "tcp", "-noreset"},
-                    {}, ready[1]);
-        close(ready[1]);
-        std::string number;
-        pollfd readable{ready[0], POLLIN, 0};
-        for (char c = 0; poll(&readable, 1, 20'000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n';)
-            number += c;
-        close(ready[0]);
-        if (number.empty()) {
-            std::fprintf(stderr, "testpat-vga-modes-report: Xorg did not start (see %s)\n",
-                         dir.c_str());
-            std::exit(1);
-        }
-        display = ":" + number;
-    }
-    ~Xorg() {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        std::system(("rm -rf " + dir).c_str());
-    }
-};
 
 // The monitor's CRTC as RandR events tell it, timed as they arrive.
 class Monitor {
@@ -185,31 +122,34 @@ int64_t ns_of(Clock::time_point t) {
 
 using Figures = std::map<std::string, std::vector<double>>;
 
-bool one_run(const std::string& binary, bool vga_modes, const Xorg& x, Monitor& monitor,
-             Figures& figures) {
-    const std::string trace = x.dir + "/trace.txt";
+bool one_run(const std::string& binary, bool vga_modes, const XServer& x,
+             const testpat::testbed::ScratchDir& scratch, Monitor& monitor, Figures& figures) {
+    const std::string trace = scratch / "trace.txt";
     unlink(trace.c_str());
     std::vector<std::string> argv = {binary};
     if (vga_modes) argv.push_back("--vga-modes");
     const std::string kind = vga_modes ? " --vga-modes" : "";
     const auto exec = Clock::now();
-    const pid_t testpat = spawn(argv, {"DISPLAY=" + x.display, "TESTPAT_TRACE=" + trace});
+    Process testpat({argv,
+                     testpat::testbed::environment_with(
+                         {"DISPLAY=" + x.display(), "TESTPAT_TRACE=" + trace}, {"WAYLAND_DISPLAY"}),
+                     "/dev/null", "/dev/null"});
     if (vga_modes) {
         const auto switched = monitor.wait_for_width(720, 10s);
         if (!switched) return false;
         figures["exec to 720x400 on the monitor" + kind].push_back(ms_since(exec, *switched));
     }
     std::optional<int64_t> shown;
-    for (int i = 0; i < 2000 && !(shown = first_trace_ns(trace)); ++i)
-        std::this_thread::sleep_for(1ms);
+    testpat::testbed::eventually([&] { return (shown = first_trace_ns(trace)).has_value(); }, 10s,
+                                 1ms);
     if (!shown) return false;
     figures["start-up, exec to the menu's first picture" + kind].push_back((*shown - ns_of(exec)) /
                                                                            1e6);
     std::this_thread::sleep_for(300ms);
 
     const auto asked = Clock::now();
-    kill(testpat, SIGTERM);
-    waitpid(testpat, nullptr, 0);
+    testpat.send(SIGTERM);
+    if (!testpat.wait_for(10s)) return false;
     const auto gone = Clock::now();
     figures["exit, SIGTERM to the process gone" + kind].push_back(ms_since(asked, gone));
     if (vga_modes) {
@@ -248,17 +188,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: testpat-vga-modes-report [--runs N] <testpat binary>\n");
         return 2;
     }
+    if (binary.find('/') == std::string::npos) binary = testpat::testbed::find_on_path(binary);
+    if (binary.empty()) {
+        std::fprintf(stderr, "testpat-vga-modes-report: no such program\n");
+        return 2;
+    }
     if (geteuid() != 0) {
         std::fprintf(stderr,
                      "testpat-vga-modes-report: Xorg with its own configuration needs root\n");
         return 1;
     }
-    Xorg x;
-    Monitor monitor(x.display);
+    const testpat::testbed::ScratchDir scratch("testpat-vga-modes-report");
+    std::unique_ptr<XServer> x;
+    try {
+        x = std::make_unique<XServer>(testpat::testbed::XTools{},
+                                      std::vector<testpat::testbed::Head>{{1024, 768, 60}},
+                                      scratch.path());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "testpat-vga-modes-report: %s\n", e.what());
+        return 1;
+    }
+    Monitor monitor(x->display());
     Figures figures;
     for (int run = 0; run < runs; ++run) {
         for (const bool vga_modes : {false, true}) {
-            if (!one_run(binary, vga_modes, x, monitor, figures)) {
+            if (!one_run(binary, vga_modes, *x, scratch, monitor, figures)) {
                 std::fprintf(stderr, "testpat-vga-modes-report: run %d%s failed\n", run + 1,
                              vga_modes ? " with --vga-modes" : "");
                 return 1;

@@ -5,8 +5,8 @@
 //              headless Chromium, each load in a fresh window (ms)
 //   cpu        Lissajous pattern 1 for some seconds at the same picture
 //              size: the native testpat (SDL host) under a private Xvfb,
-//              and Chromium's processes showing the page, in % of one core
-//              and per pass
+//              measured by testpat-pacing-report, and Chromium's processes
+//              showing the page, in % of one core and per pass
 //   against    with --against <another site folder> (e.g. an older build),
 //              Lissajous 1 in both pages at --size (1920x1080 by default),
 //              in turns, --rounds times: each one's share of a core, and
@@ -16,13 +16,15 @@
 //   hidden     the same page's share of a core while its tab is hidden
 //
 //   NODE_PATH=build/node/node_modules node tools/web/measure.js \
-//       <site folder> <native testpat> [--loads N] [--seconds S]
+//       <site folder> <native testpat-traced> [--loads N] [--seconds S]
 //       [--against <site folder>] [--size WxH] [--rounds N]
+//       [--pacing-report PATH]
 //
-// Needs Chromium, Xvfb and xdotool, as the tests do.
+// The pacing report is looked for beside testpat-traced, in its build's
+// tools/pacing. Needs Chromium, Xvfb and xdotool, as the tests do.
 'use strict';
 
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -156,40 +158,17 @@ async function browserCpu(browser, url, seconds, size = { width: 1024, height: 7
     thread: (busy1 - busy0) / elapsed, passes: (passes1 - passes0) / elapsed, canvas };
 }
 
-async function nativeCpu(testpat, seconds) {
-  const display = `:${90 + (process.pid % 100)}`;
-  const xvfb = spawn('Xvfb', [display, '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
-    { stdio: 'ignore' });
-  const env = { ...process.env, DISPLAY: display };
-  try {
-    for (let i = 0; i < 50; ++i) {
-      try {
-        execFileSync('xdpyinfo', [], { env, stdio: 'ignore' });
-        break;
-      } catch {
-        await sleep(100);
-      }
-    }
-    const trace = path.join(os.tmpdir(), `testpat-measure-${process.pid}.trace`);
-    const program = spawn(testpat, [], { env: { ...env, TESTPAT_TRACE: trace }, stdio: 'ignore' });
-    await sleep(1500);
-    execFileSync('xdotool', ['key', '--delay', '100', 'Down', 'Return'], { env });
-    await sleep(1500);
-    const lines = () => (fs.existsSync(trace) ? fs.readFileSync(trace, 'utf8').split('\n').length : 0);
-    const lines0 = lines();
-    const cpu0 = cpuSeconds(program.pid);
-    const t0 = Date.now();
-    await sleep(seconds * 1000);
-    const cpu1 = cpuSeconds(program.pid);
-    const t1 = Date.now();
-    const lines1 = lines();
-    program.kill('SIGTERM');
-    await new Promise((resolve) => program.once('exit', resolve));
-    fs.rmSync(trace, { force: true });
-    return { cpu: (cpu1 - cpu0) / ((t1 - t0) / 1000), passes: (lines1 - lines0) / ((t1 - t0) / 1000) };
-  } finally {
-    xvfb.kill('SIGTERM');
-  }
+// The native program's figures from testpat-pacing-report, which runs it
+// on a private Xvfb of its own: the medians of its "lissajous 1" row.
+function nativeCpu(pacingReport, traced, seconds) {
+  const report = execFileSync(pacingReport, ['--runs', '1', '--seconds', String(seconds),
+    '--screen', '1024x768', '--only', 'lissajous 1', traced], { encoding: 'utf8' });
+  const row = report.split('\n').find((line) => line.startsWith('| lissajous 1 |'));
+  if (!row) throw new Error(`no figures from ${pacingReport}:\n${report}`);
+  // | screen | cpu % | rss MiB | passes/s | ...: each figure min / median / max.
+  const median = (cell) => Number(cell.split('/')[1]);
+  const cells = row.split('|').map((cell) => cell.trim());
+  return { cpu: median(cells[2]) / 100, passes: median(cells[4]) };
 }
 
 // This page against another, in turns, in one Chromium: `rounds` pairs.
@@ -228,15 +207,18 @@ async function main() {
   const option = (name, fallback) => Number(text(name, fallback));
   const loads = option('--loads', 10);
   const seconds = option('--seconds', 5);
+  const given = text('--pacing-report', null);
   const otherSite = text('--against', null);
   const [width, height] = text('--size', '1920x1080').split('x').map(Number);
   const rounds = option('--rounds', 3);
   const [site, testpat] = args;
   if (!site || !testpat) {
     console.error('usage: measure.js <site folder> <native testpat-traced> [--loads N] ' +
-      '[--seconds S] [--against <site folder>] [--size WxH] [--rounds N]');
+      '[--seconds S] [--against <site folder>] [--size WxH] [--rounds N] [--pacing-report PATH]');
     process.exit(2);
   }
+  const pacingReport = given ??
+    path.join(path.dirname(testpat), 'tools', 'pacing', 'testpat-pacing-report');
 
   const sizes = transfer(site);
   for (const row of sizes.rows) {
@@ -282,7 +264,7 @@ async function main() {
     fs.rmSync(profile, { recursive: true, force: true });
     server.close();
   }
-  const native = await nativeCpu(testpat, seconds);
+  const native = nativeCpu(pacingReport, testpat, seconds);
   console.log(`cpu       Lissajous 1 native, SDL host on Xvfb 1024x768: ` +
     `${(100 * native.cpu).toFixed(1)} % of a core, ${native.passes.toFixed(1)} pictures/s, ` +
     `${(1000 * native.cpu / native.passes).toFixed(2)} ms a picture`);

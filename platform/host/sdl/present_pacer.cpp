@@ -9,7 +9,7 @@ bool PresentPacer::returned_at_vblank(vga::TimePoint previous, vga::TimePoint st
     // present would have waited for: such a present tells nothing.
     if (start - previous >= display_period) return true;
     const bool did_not_wait = end - previous < display_period * 3 / 4;
-    const bool held_too_long = end - start > 2 * display_period;
+    const bool held_too_long = end - start > kHeldFrames * display_period;
     if ((!did_not_wait && !held_too_long) || frames_confirmed_) {
         misses_ = 0;
         return true;

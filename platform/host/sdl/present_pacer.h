@@ -37,6 +37,11 @@ class PresentPacer {
     // Presents in a row that did not wait for a blank, or waited far too
     // long, before the clock takes over.
     static constexpr int kMissesBeforeClock = 6;
+    // Frames a present may be held and still count as at a blank: a busy
+    // machine's compositor or X server, late for its own frames, holds one
+    // for two or three; one that stops asking for frames, for ten (SDL's
+    // wait before it presents anyway).
+    static constexpr int kHeldFrames = 4;
 
     explicit PresentPacer(bool display_can_pace) : trusted_(display_can_pace) {}
 

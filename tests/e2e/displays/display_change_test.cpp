@@ -3,8 +3,9 @@
 // size at once, with or without a window manager. Xorg's dummy driver, one
 // monitor.
 #include "screens.h"
+#include "testbed/window_manager.h"
+#include "testbed_names.h"
 #include "two_displays.h"
-#include "window_manager.h"
 #include "xrandr_report.h"
 
 namespace testpat::e2e {
@@ -67,9 +68,7 @@ TEST_P(DisplayChange, FullScreenIsFittedToTheNewSize) {
         EXPECT_EQ(testpat.await_menu(0, now), "");
     }
     x->type({"Escape"});
-    const auto status = testpat.process().wait_for(2s);
-    ASSERT_TRUE(status) << "still running after Esc";
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(0), "Esc"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, DisplayChange, ::testing::Bool(),

@@ -79,9 +79,7 @@ TEST_P(FullScreenOfEachSize, EveryModeFillsTheFourByThreeAreaCrisply) {
     EXPECT_TRUE(black_around(testpat.last, area));
 
     x->type({"Escape", "Escape"});
-    const auto status = testpat.process().wait_for(2s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(0), "Esc Esc"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FullScreenOfEachSize,
@@ -123,8 +121,7 @@ TEST_F(PictureMemory, NoBufferOfTheScreensSizeIsTheProcesssOwn) {
         at_the_menu[i] = private_dirty_mib(testpat.process().pid());
         ASSERT_GT(at_the_menu[i], 0);
         server.type({"Escape"});
-        const auto status = testpat.process().wait_for(5s);
-        ASSERT_TRUE(status && status->exited() && status->code() == 0);
+        ASSERT_TRUE(ends_as(testpat.process(), Ending::exit(0), "Esc"));
     }
     EXPECT_LT(at_the_menu[1] - at_the_menu[0], 8.0)
         << at_the_menu[0] << " MiB at 640x480, " << at_the_menu[1] << " MiB at 3840x2160";

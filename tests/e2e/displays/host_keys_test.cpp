@@ -7,12 +7,16 @@
 #include <thread>
 #include <vector>
 
-#include "eventually.h"
 #include "live_machine.h"
+#include "testbed_names.h"
 #include "two_displays.h"
 
 namespace testpat::e2e {
 namespace {
+
+using harness::end_of;
+using harness::LiveMachine;
+using harness::wait_for_retrace;
 
 using namespace std::chrono_literals;
 
@@ -24,7 +28,7 @@ class HostKeysOnTwoDisplays : public OnTwoDisplays {
         live = std::make_unique<LiveMachine>(x->display());
         for (int i = 0; i < 5; ++i)
             wait_for_retrace(*live->machine);  // the window is up and drawn
-        const auto found = x->wait_for_window_of(getpid(), 5s);
+        const auto found = x->wait_for_window_of(getpid());
         ASSERT_TRUE(found);
         window = *found;
     }
@@ -33,8 +37,8 @@ class HostKeysOnTwoDisplays : public OnTwoDisplays {
         OnTwoDisplays::TearDown();
     }
 
-    // The next `count` key codes getch returns; those that came within a
-    // few seconds if not all did.
+    // The next `count` key codes getch returns; those that came within
+    // the deadline if not all did.
     std::vector<int> codes_read(size_t count) {
         std::vector<int> codes;
         std::mutex mutex;
@@ -42,7 +46,7 @@ class HostKeysOnTwoDisplays : public OnTwoDisplays {
         bool done = false;
         std::thread watchdog([&] {
             std::unique_lock lock(mutex);
-            if (read.wait_for(lock, 5s, [&] { return done; })) return;
+            if (read.wait_for(lock, kShowDeadline, [&] { return done; })) return;
             live->machine->request_termination();
             live->host->wake();
         });
@@ -68,7 +72,7 @@ class HostKeysOnTwoDisplays : public OnTwoDisplays {
                 live->machine->key_waiting();
                 return false;
             },
-            5s, 10ms);
+            kShowDeadline, 10ms);
     }
 
     std::unique_ptr<LiveMachine> live;

@@ -17,17 +17,13 @@ class MonitorsAreDisplays : public OnMonitors {
     // testpat started with `arguments` says there is no such display.
     void expect_no_display(const std::vector<std::string>& arguments, const std::string& line) {
         TestpatRun testpat(*x, scratch("stderr.txt"), arguments);
-        const auto status = testpat.process().wait_for(5s);
-        ASSERT_TRUE(status) << "still running";
-        EXPECT_TRUE(status->exited() && status->code() == 1) << status->describe();
+        EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(1), "starting"));
         EXPECT_EQ(testpat.stderr_text(), "testpat: " + line + "\n");
     }
 
     void end_with_status_zero(TestpatRun& testpat) {
         x->type({"Escape"});
-        const auto status = testpat.process().wait_for(2s);
-        ASSERT_TRUE(status) << "still running after Esc";
-        EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+        EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(0), "Esc"));
         EXPECT_EQ(testpat.stderr_text(), "");
     }
 };

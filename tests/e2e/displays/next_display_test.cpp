@@ -28,9 +28,7 @@ class NextDisplay : public OnTwoDisplays {
 
     void end_with_status_zero() {
         x->type({"Escape"});
-        const auto status = testpat->process().wait_for(2s);
-        ASSERT_TRUE(status) << "still running after Esc";
-        EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+        EXPECT_TRUE(ends_as(testpat->process(), Ending::exit(0), "Esc"));
         EXPECT_EQ(testpat->stderr_text(), "");
     }
 
@@ -159,9 +157,7 @@ TEST_F(SeparateScreens, TheHostKeyLeavesThePictureWhereItIs) {
     EXPECT_EQ(x->geometry(testpat.window()), window);
 
     x->type({"Escape"});
-    const auto status = testpat.process().wait_for(2s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(0), "Esc at the menu"));
 }
 
 }  // namespace

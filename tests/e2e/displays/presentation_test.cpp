@@ -47,9 +47,7 @@ class OnAScreenOf : public OnXvfb, public ::testing::WithParamInterface<ScreenSi
     }
     void end_with_status_zero() {
         x->type({"Escape"});
-        const auto status = testpat->process().wait_for(2s);
-        ASSERT_TRUE(status) << "still running after Esc";
-        EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+        EXPECT_TRUE(ends_as(testpat->process(), Ending::exit(0), "Esc"));
     }
 
     Geometry area;

@@ -43,9 +43,7 @@ TEST_F(StartOptions, EachStartsWhereItSaysWithTheMenuThere) {
         const Geometry other = c.full_screen ? window_on(display) : display;
         EXPECT_TRUE(testpat.wait_for_geometry(other));
         x->type({"Escape"});
-        const auto status = testpat.process().wait_for(2s);
-        ASSERT_TRUE(status) << "still running after Esc";
-        EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+        EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(0), "Esc"));
         EXPECT_EQ(testpat.stderr_text(), "");
     }
 }
@@ -55,9 +53,8 @@ TEST_F(StartOptions, ADisplayThatIsNotThereIsRefusedInOneLine) {
     for (const char* number : {"3", "2147483647", "2147483648", "99999999999"}) {
         SCOPED_TRACE(number);
         TestpatRun testpat(*x, scratch("stderr.txt"), {"--display", number});
-        const auto status = testpat.process().wait_for(5s);
-        ASSERT_TRUE(status) << "still running";
-        EXPECT_TRUE(status->exited() && status->code() == 1) << status->describe();
+        EXPECT_TRUE(
+            ends_as(testpat.process(), Ending::exit(1), "starting on a display that is not there"));
         EXPECT_EQ(testpat.stderr_text(),
                   "testpat: there is no display " + std::string(number) + " (2 are connected)\n");
         EXPECT_EQ(x->top_level_windows().size(), 0u);

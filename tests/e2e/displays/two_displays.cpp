@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <sstream>
 
-#include "eventually.h"
 #include "screens.h"
 #include "support/palette_colours.h"
 #include "support/picture_files.h"
+#include "testbed_names.h"
 #include "xrandr_report.h"
 
 namespace testpat::e2e {
@@ -155,8 +155,8 @@ TestpatRun::TestpatRun(XServer& x, const std::string& stderr_path,
                        const std::vector<std::string>& arguments)
     : x_(x),
       stderr_path_(stderr_path),
-      process_(std::make_unique<ChildProcess>(
-          ChildProcess::Options{command(arguments), x.environment(), "/dev/null", stderr_path})) {}
+      process_(std::make_unique<Process>(
+          Process::Options{command(arguments), x.environment(), "/dev/null", stderr_path})) {}
 
 bool TestpatRun::wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
                                  std::chrono::milliseconds timeout) {
@@ -177,7 +177,7 @@ std::string TestpatRun::await_menu(int entry, Geometry window, std::chrono::mill
 }
 
 Window TestpatRun::window() {
-    return x_.wait_for_window_of(process_->pid(), std::chrono::seconds{10}).value_or(0);
+    return x_.wait_for_window_of(process_->pid()).value_or(0);
 }
 
 bool TestpatRun::wait_for_geometry(Geometry g, std::chrono::milliseconds timeout) {

@@ -94,29 +94,29 @@ class TestpatRun {
     TestpatRun(XServer& x, const std::string& stderr_path,
                const std::vector<std::string>& arguments = {});
 
-    ChildProcess& process() { return *process_; }
+    Process& process() { return *process_; }
     std::string stderr_text() const { return read_file(stderr_path_); }
 
     // Screenshots until `shows` holds, or `timeout` passes; the last one
     // taken stays in `last`.
     bool wait_for_screen(const std::function<bool(const Screenshot&)>& shows,
-                         std::chrono::milliseconds timeout = std::chrono::seconds{10});
+                         std::chrono::milliseconds timeout = kStartDeadline);
     // Screenshots until the menu, with `entry` highlighted, fills the
     // picture area of the window at `window` with black around it; empty
     // then, or what the last one got wrong.
     std::string await_menu(int entry, Geometry window,
-                           std::chrono::milliseconds timeout = std::chrono::seconds{10});
+                           std::chrono::milliseconds timeout = kStartDeadline);
     // The process's mapped window, once it has one.
     Window window();
     // Waits until the window stands at `g`.
-    bool wait_for_geometry(Geometry g, std::chrono::milliseconds timeout = std::chrono::seconds{5});
+    bool wait_for_geometry(Geometry g, std::chrono::milliseconds timeout = kShowDeadline);
 
     Screenshot last;
 
   private:
     XServer& x_;
     std::string stderr_path_;
-    std::unique_ptr<ChildProcess> process_;
+    std::unique_ptr<Process> process_;
 };
 
 }  // namespace testpat::e2e

@@ -6,7 +6,6 @@
 // which switches any output it is asked to; no window manager.
 #include <algorithm>
 
-#include "eventually.h"
 #include "screens.h"
 #include "two_displays.h"
 #include "xrandr_report.h"
@@ -106,9 +105,7 @@ TEST_P(VgaModesNotOneOutput, NothingIsSwitchedSaidOnceAndThePictureIsAsWithoutTh
     EXPECT_EQ(x->geometry(testpat.window()), c.display);
     x->type({"Up", "Return"});
 
-    const auto status = testpat.process().wait_for(2s);
-    ASSERT_TRUE(status) << "still running after EXIT";
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    ASSERT_TRUE(ends_as(testpat.process(), Ending::exit(0), "EXIT"));
     EXPECT_EQ(switched(), "") << "after EXIT";
     EXPECT_EQ(testpat_lines(testpat.stderr_text()), std::vector<std::string>{kRefusal + c.reason})
         << testpat.stderr_text();
@@ -197,9 +194,7 @@ TEST_F(VgaModesBesideTiles, TheOutputGetsItsModeBackAndThePanelKeepsItsOwn) {
     EXPECT_EQ(switched(), "") << "back on the output";
 
     x->type({"Escape"});
-    const auto status = testpat.process().wait_for(2s);
-    ASSERT_TRUE(status) << "still running after Esc";
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    ASSERT_TRUE(ends_as(testpat.process(), Ending::exit(0), "Esc"));
     EXPECT_EQ(switched(), "") << "after Esc";
     EXPECT_EQ(testpat_lines(testpat.stderr_text()),
               std::vector<std::string>{kRefusal + "display 2 is two outputs (DUMMY1, DUMMY2)"})
@@ -223,7 +218,7 @@ class VgaModesOnAMonitorOfOneOutput : public VgaModesOnMonitors {
                 const auto now = report();
                 return now && now->outputs.size() == 1 && now->outputs[0].at == area;
             },
-            5s);
+            kShowDeadline);
     }
 };
 
@@ -248,10 +243,8 @@ TEST_F(VgaModesOnAMonitorOfOneOutput, TheOutputRunsEachModesSignal) {
             [&](const Screenshot& s) { return s.width == step.signal.width; }));
     }
     x->type({"space", "Escape"});
-    const auto status = testpat.process().wait_for(2s);
-    ASSERT_TRUE(status) << "still running after Esc";
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
-    EXPECT_TRUE(eventually([&] { return switched().empty(); }, 5s)) << switched();
+    ASSERT_TRUE(ends_as(testpat.process(), Ending::exit(0), "Esc"));
+    EXPECT_TRUE(eventually([&] { return switched().empty(); }, kShowDeadline)) << switched();
     EXPECT_EQ(testpat.stderr_text(), "");
 }
 

@@ -14,7 +14,6 @@
 #include <functional>
 #include <thread>
 
-#include "eventually.h"
 #include "screens.h"
 #include "two_displays.h"
 #include "xrandr_report.h"
@@ -104,17 +103,15 @@ class VgaModesOnOneMonitor : public OnXvfb {
 
     // Waits until output `output` runs as `holds` says.
     bool wait_for_output(const std::function<bool(const XrandrReport&, const XrandrOutput&)>& holds,
-                         size_t output = 0, std::chrono::milliseconds timeout = 5s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        do {
-            last_report = report();
-            if (last_report && last_report->outputs.size() > output &&
-                last_report->outputs[output].current &&
-                holds(*last_report, last_report->outputs[output]))
-                return true;
-            std::this_thread::sleep_for(20ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+                         size_t output = 0) {
+        return eventually(
+            [&] {
+                last_report = report();
+                return last_report && last_report->outputs.size() > output &&
+                       last_report->outputs[output].current &&
+                       holds(*last_report, last_report->outputs[output]);
+            },
+            kShowDeadline);
     }
 
     // The output at `at` runs `e`, and the screen is as large as the
@@ -141,13 +138,8 @@ class VgaModesOnOneMonitor : public OnXvfb {
         });
     }
 
-    bool wait_for_no_process_left(std::chrono::milliseconds timeout = 2s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!testpat_processes_left().empty()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
+    bool wait_for_no_process_left() {
+        return eventually([&] { return testpat_processes_left().empty(); }, kEndDeadline, 10ms);
     }
 
     std::string describe_last_report() const {
@@ -214,9 +206,7 @@ TEST_F(VgaModesOnOneMonitor, EachModeRunsAtItsOwnSignalWhileItIsShown) {
         }
     }
     x->type({"Escape"});
-    const auto status = testpat.process().wait_for(2s);
-    ASSERT_TRUE(status) << "still running after Esc";
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(0), "Esc"));
     EXPECT_TRUE(wait_for_desktop()) << describe_last_report();
     EXPECT_EQ(testpat.stderr_text(), "");
     EXPECT_TRUE(wait_for_no_process_left());
@@ -294,8 +284,9 @@ TEST_F(VgaModesOnOneMonitor, TheDesktopsModeComesBackHoweverTestpatEnds) {
         if (!ending.keys.empty()) x->type(ending.keys);
         ASSERT_TRUE(wait_for_signal(ending.signal)) << describe_last_report();
         ending.end(*x, testpat);
-        const auto status = testpat.process().wait_for(2s);
-        ASSERT_TRUE(status) << "still running";
+        const auto status = testpat.process().wait_for(kEndDeadline);
+        ASSERT_TRUE(status) << "still running " << kEndDeadline.count() << " s after "
+                            << ending.how;
         EXPECT_TRUE(ending.ended(*status)) << status->describe();
         EXPECT_TRUE(wait_for_desktop()) << describe_last_report();
         EXPECT_TRUE(wait_for_no_process_left()) << testpat_processes_left().size() << " left";
@@ -334,16 +325,12 @@ TEST_F(VgaModesOnOneMonitor, ASecondTestpatIsOnTopWithTheKeys) {
     EXPECT_TRUE(first.process().running()) << "a key ended the first";
 
     x->type({"Escape"});
-    const auto second_status = second.process().wait_for(2s);
-    ASSERT_TRUE(second_status) << "the second still runs after Esc";
-    EXPECT_TRUE(second_status->exited() && second_status->code() == 0) << second_status->describe();
-    EXPECT_TRUE(eventually([&] { return x->focus() == first_window; }, 2s))
+    ASSERT_TRUE(ends_as(second.process(), Ending::exit(0), "Esc in the second"));
+    EXPECT_TRUE(eventually([&] { return x->focus() == first_window; }, kShowDeadline))
         << "the keys do not go to the first again";
     EXPECT_EQ(x->topmost_window(), first_window);
     x->type({"Escape", "Escape"});
-    const auto first_status = first.process().wait_for(2s);
-    ASSERT_TRUE(first_status) << "the first still runs after Esc twice";
-    EXPECT_TRUE(first_status->exited() && first_status->code() == 0) << first_status->describe();
+    ASSERT_TRUE(ends_as(first.process(), Ending::exit(0), "Esc twice in the first"));
     EXPECT_TRUE(wait_for_desktop()) << describe_last_report();
     EXPECT_TRUE(wait_for_no_process_left());
 }
@@ -354,9 +341,7 @@ TEST_F(VgaModesOnOneMonitor, WithTheServerGoneNoProcessIsLeft) {
     TestpatRun testpat(*x, scratch("stderr.txt"), {"--vga-modes"});
     ASSERT_TRUE(wait_for_signal(kText)) << describe_last_report() << testpat.stderr_text();
     x.reset();
-    const auto status = testpat.process().wait_for(2s);
-    ASSERT_TRUE(status) << "still running without its display";
-    EXPECT_TRUE(status->exited() && status->code() == 1) << status->describe();
+    EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(1), "its X server went"));
     EXPECT_TRUE(testpat.stderr_text().starts_with("testpat: the display was lost"))
         << testpat.stderr_text();
     EXPECT_TRUE(wait_for_no_process_left()) << testpat_processes_left().size() << " left";
@@ -399,9 +384,7 @@ TEST_P(VgaModesRefused, TheDesktopsModeStaysSaidOnceAndThePictureIsAsEver) {
     x->type({"Escape"});
     EXPECT_TRUE(testpat.wait_for_screen(menu(1)));
     x->type({"Up", "Return"});
-    const auto status = testpat.process().wait_for(2s);
-    ASSERT_TRUE(status) << "still running after EXIT";
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(testpat.process(), Ending::exit(0), "EXIT"));
     const std::string err = testpat.stderr_text();
     EXPECT_EQ(
         testpat_lines(err),
@@ -462,17 +445,16 @@ TEST_F(VgaModesOnTwoMonitors, TheMonitorShowingThePictureRunsTheSignal) {
 
     XrandrReport r;
     const auto output_holds = [&](size_t output, const auto& holds) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        do {
-            if (auto now = xrandr_report(*x, scratch_dir()); now && now->outputs.size() == 2 &&
-                                                             now->outputs[output].current &&
-                                                             holds(*now, now->outputs[output])) {
+        return eventually(
+            [&] {
+                const auto now = xrandr_report(*x, scratch_dir());
+                if (!now || now->outputs.size() != 2 || !now->outputs[output].current ||
+                    !holds(*now, now->outputs[output]))
+                    return false;
                 r = *now;
                 return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+            },
+            kShowDeadline);
     };
     EXPECT_TRUE(output_holds(0, left_runs(kText)));
     EXPECT_TRUE(output_holds(1, desktop_at(right_desktop, "head1")));
@@ -493,7 +475,7 @@ TEST_F(VgaModesOnTwoMonitors, TheMonitorShowingThePictureRunsTheSignal) {
     EXPECT_TRUE(output_holds(1, desktop_at(right_desktop, "head1")));
 
     testpat.process().send(SIGKILL);
-    EXPECT_TRUE(testpat.process().wait_for(2s));
+    EXPECT_TRUE(ends_as(testpat.process(), Ending::signal(SIGKILL), "SIGKILL"));
     EXPECT_TRUE(output_holds(0, desktop_at(left_desktop, "head0")));
     EXPECT_TRUE(output_holds(1, desktop_at(right_desktop, "head1")));
     EXPECT_EQ(r.text.find("VGA-"), std::string::npos) << r.text;

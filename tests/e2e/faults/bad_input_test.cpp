@@ -5,7 +5,7 @@
 #include <functional>
 #include <thread>
 
-#include "eventually.h"
+#include "testbed_names.h"
 #include "testpat_on_xvfb.h"
 
 namespace testpat::e2e {
@@ -25,7 +25,7 @@ TEST_P(BadInput, AStandardOutputPipeWithoutAReaderChangesNothing) {
     auto testpat = start("/proc/self/fd/" + std::to_string(pipe_fds[1]));
     close(pipe_fds[0]);
     close(pipe_fds[1]);
-    ASSERT_EQ(await(menu(0, false), 10s), "") << stderr_text();
+    ASSERT_EQ(await(menu(0, false), kStartDeadline), "") << stderr_text();
 
     const struct {
         int entry;
@@ -80,7 +80,7 @@ TEST_P(BadInput, TenThousandKeysAtOnceKeepMemoryFlatAndTheProgramAnswering) {
     };
     for (const Flood& flood : floods) {
         SCOPED_TRACE(flood.where);
-        std::unique_ptr<ChildProcess> testpat;
+        std::unique_ptr<Process> testpat;
         // A build with AddressSanitizer keeps freed memory out of use for a
         // while, which would count as resident: not here.
         ASSERT_EQ(start_at_the_menu(testpat, {"ASAN_OPTIONS=quarantine_size_mb=0"}), "");
@@ -98,16 +98,20 @@ TEST_P(BadInput, TenThousandKeysAtOnceKeepMemoryFlatAndTheProgramAnswering) {
             const auto typed = run_tool(argv, {"DISPLAY=" + x->display()}, "/dev/null", 60s);
             return typed && typed->exited() && typed->code() == 0;
         };
-        // Until the process sleeps again: at the menu keys are taken as fast
-        // as they come, so the flood has drained by then.
+        // Until the process sleeps again (three looks in a row in which it
+        // used next to nothing): at the menu keys are taken as fast as they
+        // come, so the flood has drained by then.
         const auto until_quiet = [&] {
-            long ticks = cpu_ticks(testpat->pid());
-            for (int quiet = 0, i = 0; quiet < 3 && i < 100; ++i) {
-                std::this_thread::sleep_for(100ms);
-                const long now = cpu_ticks(testpat->pid());
-                quiet = now == ticks ? quiet + 1 : 0;
-                ticks = now;
-            }
+            auto used = testpat->cpu_time();
+            int quiet = 0;
+            eventually(
+                [&] {
+                    const auto now = testpat->cpu_time();
+                    quiet = now - used < 1ms ? quiet + 1 : 0;
+                    used = now;
+                    return quiet == 3;
+                },
+                30s, 100ms);
         };
         // The X libraries take in a flood's twenty thousand events before
         // the program sees one, and keep the memory for the next: a flood of

@@ -20,12 +20,10 @@ using Signals = TestpatOnXvfb;
 TEST_P(Signals, TerminationSignalOnEveryScreenEndsTheProcessCleanly) {
     for (const Screen& shown : every_screen()) {
         SCOPED_TRACE(shown.name);
-        std::unique_ptr<ChildProcess> testpat;
+        std::unique_ptr<Process> testpat;
         ASSERT_EQ(start_on(shown, testpat), "");
         testpat->send(SIGTERM);
-        const auto status = testpat->wait_for(1s);
-        ASSERT_TRUE(status) << "still running a second after SIGTERM";
-        EXPECT_TRUE(status->signalled() && status->signal() == SIGTERM) << status->describe();
+        EXPECT_TRUE(ends_as(*testpat, Ending::signal(SIGTERM), "SIGTERM"));
         EXPECT_EQ(stderr_text(), "");
         EXPECT_EQ(x->top_level_windows().size(), 0u);
     }
@@ -35,7 +33,7 @@ TEST_P(Signals, TerminationSignalOnEveryScreenEndsTheProcessCleanly) {
 // the keyboard: the screen stays as it was to the pixel, and the menu goes
 // on answering and ends as usual.
 TEST_P(Signals, InterruptSignalAndCtrlPauseChangeNothingAtTheMenu) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     const Screenshot before = screen;
     testpat->send(SIGINT);
@@ -55,11 +53,11 @@ TEST_P(Signals, InterruptSignalAndCtrlPauseChangeNothingAtTheMenu) {
 // A few SIGINTs at the menu, on the help page and in an animated pattern:
 // each screen stays as it was and goes on answering its keys.
 TEST_P(Signals, InterruptSignalChangesNothingOnTheHelpPageOrInAPattern) {
-    const auto interrupt = [](ChildProcess& testpat) {
+    const auto interrupt = [](Process& testpat) {
         for (int i = 0; i < 3; ++i)
             testpat.send(SIGINT);
     };
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     x->type({"F1"});
     ASSERT_EQ(await(help_page()), "");
@@ -98,11 +96,11 @@ TEST_P(Signals, CtrlCOnTheTerminalDoesNothingAndTheTerminalIsLeftAsItWas) {
     ASSERT_TRUE(before.c_lflag & ISIG) << "the new terminal does not make ^C a signal";
     const std::string ctrl_c(1, static_cast<char>(before.c_cc[VINTR]));
     terminal.start({GetParam()}, x->environment());
-    ASSERT_EQ(await(menu(0), 10s), "");
+    ASSERT_EQ(await(menu(0), kStartDeadline), "");
 
     terminal.type(ctrl_c);
     std::this_thread::sleep_for(300ms);
-    ASSERT_FALSE(terminal.wait_for(0ms)) << terminal.wait_for(0ms)->describe();
+    ASSERT_TRUE(terminal.process().running()) << terminal.process().wait_for(0ms)->describe();
     EXPECT_EQ(report_mismatch(x->screenshot(), menu(0)), "");
     open_entry(5);
     ASSERT_EQ(await(crosshatch(2, 0)), "");
@@ -113,9 +111,7 @@ TEST_P(Signals, CtrlCOnTheTerminalDoesNothingAndTheTerminalIsLeftAsItWas) {
     ASSERT_EQ(await(menu(5)), "");
 
     x->type({"Escape"});
-    const auto status = terminal.wait_for(1s);
-    ASSERT_TRUE(status) << "still running a second after Esc";
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(terminal.process(), Ending::exit(0), "Esc at the menu"));
     const termios after = terminal.settings();
     EXPECT_TRUE(same_settings(before, after));
     EXPECT_TRUE(after.c_lflag & ISIG);
@@ -126,9 +122,7 @@ TEST_P(Signals, CtrlCOnTheTerminalDoesNothingAndTheTerminalIsLeftAsItWas) {
     // The next program on the terminal is ended by ^C as usual.
     terminal.start({"/bin/sleep", "30"}, {});
     terminal.type(ctrl_c);
-    const auto next = terminal.wait_for(1s);
-    ASSERT_TRUE(next) << "^C did not end the next program";
-    EXPECT_TRUE(next->signalled() && next->signal() == SIGINT) << next->describe();
+    EXPECT_TRUE(ends_as(terminal.process(), Ending::signal(SIGINT), "^C on the terminal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, Signals, ::testing::ValuesIn(deliverables()),

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "screen_updates.h"
 #include "support/byte_difference.h"
 #include "support/menu_page.h"
 #include "testpat_on_xvfb.h"
@@ -28,7 +29,7 @@ TEST_P(StartedAs, ALaunchersSocketIsTheConsole) {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
     auto testpat = start_with_stdout(ends[1]);
     close(ends[1]);
-    ASSERT_EQ(await(menu(0, true), 10s), "") << stderr_text();
+    ASSERT_EQ(await(menu(0, true), kStartDeadline), "") << stderr_text();
     x->type({"F1", "space"});
     ASSERT_EQ(await(menu(0, true)), "");
     char byte = 0;
@@ -42,8 +43,8 @@ TEST_P(StartedAs, ALaunchersSocketIsTheConsole) {
 // into whatever was opened next (the display's connection): the lines are
 // on the screen, and the keys keep working to the end.
 TEST_P(StartedAs, AClosedStandardOutputIsTheConsole) {
-    auto testpat = start_with_stdout(ChildProcess::Options::kClosed);
-    ASSERT_EQ(await(menu(0, true), 10s), "") << stderr_text();
+    auto testpat = start_with_stdout(Process::Options::kClosed);
+    ASSERT_EQ(await(menu(0, true), kStartDeadline), "") << stderr_text();
     x->type({"F1", "space", "F1", "space"});
     ASSERT_EQ(await(menu(0, true)), "");
     expect_esc_ends_the_run(*testpat);
@@ -62,19 +63,22 @@ class FullPipe : public StartedAs {
         ASSERT_EQ(pipe(ends), 0);
         testpat = start_with_stdout(ends[1]);
         close(ends[1]);
-        ASSERT_EQ(await(menu(0, false), 10s), "") << stderr_text();
+        ASSERT_EQ(await(menu(0, false), kStartDeadline), "") << stderr_text();
         // Each visit of the help page draws the menu again and writes its
-        // lines; a few hundred fill the pipe.
-        // The pipe is full when more visits add nothing.
-        int before = -1;
-        for (int round = 0; round < 20 && queued() != before; ++round) {
-            before = queued();
-            std::vector<std::string> keys = {"key", "--delay", "5"};
-            keys.insert(keys.end(), 200, "F1");
-            x->xdotool(keys);
-            std::this_thread::sleep_for(200ms);
-        }
-        ASSERT_EQ(queued(), before) << "the pipe never filled";
+        // lines; a few hundred fill the pipe. Then the program waits for
+        // the reader and draws nothing more, however many keys come: a
+        // second of keys that the X server sees drawn nothing for says so.
+        const ScreenUpdates updates(x->display());
+        ASSERT_TRUE(eventually(
+            [&] {
+                const long drawn = updates.so_far();
+                std::vector<std::string> keys = {"key", "--delay", "5"};
+                keys.insert(keys.end(), 200, "F1");
+                x->xdotool(keys);
+                return updates.so_far() == drawn;
+            },
+            60s, 200ms))
+            << "the pipe never filled: " << queued() << " bytes in it";
         ASSERT_GE(queued(), kMostOfAPipe);
         ASSERT_TRUE(testpat->running());
     }
@@ -101,14 +105,12 @@ class FullPipe : public StartedAs {
     // A pipe holds 64 KiB, less whatever its pages leave unused.
     static constexpr int kMostOfAPipe = 56 * 1024;
     int ends[2] = {-1, -1};
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
 };
 
 TEST_P(FullPipe, TerminationEndsAWaitForTheReader) {
     testpat->send(SIGTERM);
-    const auto status = testpat->wait_for(1s);
-    ASSERT_TRUE(status) << "still running a second after SIGTERM";
-    EXPECT_TRUE(status->signalled() && status->signal() == SIGTERM) << status->describe();
+    EXPECT_TRUE(ends_as(*testpat, Ending::signal(SIGTERM), "SIGTERM"));
     expect_the_bytes_in_order();
 }
 
@@ -116,9 +118,7 @@ TEST_P(FullPipe, ClosingTheWindowEndsAWaitForTheReader) {
     const auto window = x->window_of(testpat->pid());
     ASSERT_TRUE(window);
     x->request_close(*window);
-    const auto status = testpat->wait_for(1s);
-    ASSERT_TRUE(status) << "still running a second after the window closed";
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "the window closed"));
     expect_the_bytes_in_order();
 }
 

@@ -8,12 +8,11 @@
 #include <sys/types.h>
 #include <termios.h>
 
-#include <chrono>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 
@@ -31,9 +30,8 @@ class TerminalSession {
     // program started before has ended; returns once it is the terminal's
     // foreground process.
     void start(const std::vector<std::string>& argv, const std::vector<std::string>& env);
-    pid_t pid() const { return pid_; }
-    // Up to `timeout` for the program to end.
-    std::optional<ExitStatus> wait_for(std::chrono::milliseconds timeout);
+    // The program started last.
+    Process& process() { return *process_; }
 
     // Characters typed on the terminal's keyboard.
     void type(const std::string& characters);
@@ -44,8 +42,7 @@ class TerminalSession {
     int master_ = -1;
     int slave_ = -1;  // kept open by the test to read the settings
     std::string slave_path_;
-    pid_t pid_ = -1;
-    std::optional<ExitStatus> status_;
+    std::unique_ptr<Process> process_;
 };
 
 }  // namespace testpat::e2e

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "eventually.h"
 #include "qemu_machine.h"
 #include "screen_match.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 namespace {

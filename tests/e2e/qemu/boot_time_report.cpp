@@ -24,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include "eventually.h"
 #include "qemu_machine.h"
 #include "screen_match.h"
 

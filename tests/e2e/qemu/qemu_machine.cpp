@@ -11,8 +11,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "eventually.h"
-#include "ppm_file.h"
+#include "testbed_names.h"
 
 #ifndef TESTPAT_IMAGE_DIR
 #error "TESTPAT_IMAGE_DIR names the folder scripts/image builds the tests' image in"
@@ -151,11 +150,10 @@ QemuMachine::QemuMachine(const QemuTools& tools, const BootImage& image, const O
         argv.insert(argv.end(),
                     {"-drive", "file=" + image.iso + ",media=cdrom,readonly=on", "-boot", "d"});
     }
-    qemu_ = std::make_unique<ChildProcess>(
-        ChildProcess::Options{.argv = argv,
-                              .env = {"PATH=/usr/bin:/bin"},
-                              .stdout_path = scratch_dir + "/qemu.out",
-                              .stderr_path = scratch_dir + "/qemu.err"});
+    qemu_ = std::make_unique<Process>(Process::Options{.argv = argv,
+                                                       .env = {"PATH=/usr/bin:/bin"},
+                                                       .stdout_path = scratch_dir + "/qemu.out",
+                                                       .stderr_path = scratch_dir + "/qemu.err"});
     const bool connected = eventually(
         [&] {
             monitor_ = connect_to(monitor_path);

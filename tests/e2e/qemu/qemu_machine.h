@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "x_server.h"
+#include "testbed/x_server.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 
@@ -81,7 +81,9 @@ class QemuMachine {
     std::optional<ExitStatus> wait_for_power_off(std::chrono::milliseconds timeout);
     bool running() { return qemu_->running(); }
     // The processor time QEMU has used so far.
-    std::chrono::milliseconds cpu_time() const { return qemu_->cpu_time(); }
+    std::chrono::milliseconds cpu_time() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(qemu_->cpu_time());
+    }
 
   private:
     std::string qmp(const std::string& command_json);
@@ -89,7 +91,7 @@ class QemuMachine {
 
     std::string scratch_dir_;
     std::string serial_path_;
-    std::unique_ptr<ChildProcess> qemu_;
+    std::unique_ptr<Process> qemu_;
     int monitor_ = -1;
     std::string pending_;
     int shots_ = 0;

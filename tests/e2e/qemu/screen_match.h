@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "host/presentation.h"
-#include "x_server.h"
+#include "testbed/x_server.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 

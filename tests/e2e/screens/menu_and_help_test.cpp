@@ -3,6 +3,7 @@
 // does while it waits.
 #include <thread>
 
+#include "screen_updates.h"
 #include "support/byte_difference.h"
 #include "support/menu_page.h"
 #include "testpat_on_xvfb.h"
@@ -16,7 +17,7 @@ using MenuAndHelp = TestpatOnXvfb;
 // last and back; F1 shows the help page, any key leaves it, and the
 // selection is kept.
 TEST_P(MenuAndHelp, HighlightWrapsAndTheHelpPageComesAndGoes) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     x->type({"Down"});
     ASSERT_EQ(await(menu(1)), "");
@@ -45,24 +46,32 @@ TEST_P(MenuAndHelp, RedirectedStandardOutputGetsTheExactBytes) {
     using namespace testpat::testing;
     const std::string path = scratch("stdout.txt");
     auto testpat = start(path);
-    ASSERT_EQ(await(menu(0, false), 10s), "") << stderr_text();
+    ASSERT_EQ(await(menu(0, false), kStartDeadline), "") << stderr_text();
     expect_esc_ends_the_run(*testpat);
     EXPECT_EQ(kNotice.size(), 64u);  // the maker's notice, one line
     const std::string expected = "\033[s" + std::string(kTitle) + std::string(kNotice) +
                                  std::string(kNavigate) + std::string(kSelect) +
                                  std::string(kHelp) + "\033[u";
-    EXPECT_PRED_FORMAT2(BytesEqual, expected, read_whole_file(path));
+    EXPECT_PRED_FORMAT2(BytesEqual, expected, read_file(path));
 }
 
-// At the menu the program sleeps until a key comes: two seconds of waiting
-// take a few hundredths of a second of processor time at most.
+// At the menu the program sleeps until a key comes. Its cursor is hidden
+// and nothing on it blinks, so the picture does not change and nothing is
+// drawn, as the X server counts its drawing (an animation would draw every
+// frame, a visible cursor every blink); and the process uses next to no
+// processor time: a sleeping one uses none, however busy the machine.
 TEST_P(MenuAndHelp, SleepsWhileTheMenuWaitsForAKey) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
-    const auto before = testpat->cpu_time();
+    const ScreenUpdates updates(x->display());
+    const ProcessorMeter meter(testpat->pid());
     std::this_thread::sleep_for(2s);
-    const auto used = testpat->cpu_time() - before;
-    EXPECT_LE(used, 40ms) << used.count() << " ms";
+    const long drawn = updates.so_far();
+    const ProcessorUse waited = meter.so_far();
+    // The count's first report may be the screen as it found it.
+    EXPECT_LE(drawn, 1) << "times the screen was drawn in " << waited.wall.count() / 1e9 << " s";
+    EXPECT_LT(waited.share(), 0.05)
+        << waited.cpu.count() / 1e6 << " ms of processor in " << waited.wall.count() / 1e6 << " ms";
     expect_esc_ends_the_run(*testpat);
 }
 

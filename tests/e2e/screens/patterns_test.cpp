@@ -23,7 +23,7 @@ TEST_P(Patterns, LissajousFiguresAnimateAndTakeTheirColourKeys) {
         {"Prior", 1, 0},      {"ctrl+Prior", 0, 1}, {"Next", -1, 0},
         {"ctrl+Next", 0, -1}, {"Next", -1, 0},  // colour 1: PgDn from 2
     };
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     for (const int pattern : {1, 2}) {
         SCOPED_TRACE("Lissajous pattern " + std::to_string(pattern));
@@ -47,7 +47,7 @@ TEST_P(Patterns, LissajousFiguresAnimateAndTakeTheirColourKeys) {
 }
 
 TEST_P(Patterns, ColourBarChartsShowTheirPicturesUntilAKey) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     open_entry(3);
     ASSERT_EQ(await(colour_bars_1()), "");
@@ -73,7 +73,7 @@ TEST_P(Patterns, CrosshatchAndDotGridTakeTheirColourKeys) {
     const ColourKey keys[] = {
         {"Up", 1, 0}, {"Prior", 0, 1}, {"Down", -1, 0}, {"Down", -1, 0}, {"Next", 0, -1},
     };
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     int selected = 0;
     for (const Grid& grid : grids) {
@@ -102,18 +102,18 @@ int count_of(const std::vector<int>& seen, int index) {
 }
 
 TEST_P(Patterns, HvTestAlternatesItsPicturesAndPgUpChangesTheDarkBackground) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     open_entry(7);
-    // About three cycles of 21 frames; before the first picture the screen
-    // is black.
+    // Each picture shows for 21 frames, in turn; before the first the
+    // screen is black. Watched until each has shown twice.
     ASSERT_GE(await_any({hv_dark(2, 0), hv_bright()}), 0)
         << "no HV test picture: " << report_mismatch(screen, hv_dark(2, 0));
     // A screenshot that is neither, against both.
     const auto neither = [this](const Picture& dark) {
         return report_mismatch(unmatched, dark) + "; " + report_mismatch(unmatched, hv_bright());
     };
-    std::vector<int> seen = watch({hv_dark(2, 0), hv_bright()}, 1200ms);
+    std::vector<int> seen = watch({hv_dark(2, 0), hv_bright()});
     EXPECT_GT(count_of(seen, 0), 0) << "the dark picture never showed";
     EXPECT_GT(count_of(seen, 1), 0) << "the bright picture never showed";
     EXPECT_EQ(count_of(seen, -1), 0)
@@ -123,7 +123,7 @@ TEST_P(Patterns, HvTestAlternatesItsPicturesAndPgUpChangesTheDarkBackground) {
     // bright picture; from the next dark picture on the cycle is clean again.
     x->type({"Prior"});
     ASSERT_EQ(await(hv_dark(2, 1)), "");
-    seen = watch({hv_dark(2, 1), hv_bright()}, 1200ms);
+    seen = watch({hv_dark(2, 1), hv_bright()});
     EXPECT_GT(count_of(seen, 0), 0) << "the dark picture on blue never showed again";
     EXPECT_GT(count_of(seen, 1), 0) << "the bright picture never showed";
     EXPECT_EQ(count_of(seen, -1), 0)

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "screen_area.h"
-#include "x_server.h"
+#include "testbed/x_server.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 

@@ -13,7 +13,8 @@
 #include <cstdint>
 
 #include "support/palette_colours.h"
-#include "x_server.h"
+#include "testbed/x_server.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 

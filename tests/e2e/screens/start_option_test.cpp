@@ -21,7 +21,7 @@ TEST_P(StartOption, OpensTheNamedScreenAndLeavesToTheMenu) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChildProcess testpat(ChildProcess::Options{
+        Process testpat(Process::Options{
             {GetParam(), "--start", c.name}, x->environment(), "/dev/null", scratch("stderr.txt")});
         ASSERT_EQ(await(c.shown), "");
         x->type({"Escape"});

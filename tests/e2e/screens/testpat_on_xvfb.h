@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "e2e_fixture.h"
 #include "screens.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 
@@ -25,40 +25,42 @@ std::string deliverable_name(const ::testing::TestParamInfo<std::string>& info);
 class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::string> {
   protected:
     // testpat with DISPLAY and `extra_env` as its whole environment.
-    std::unique_ptr<ChildProcess> start(const std::string& stdout_path = "/dev/null",
-                                        const std::vector<std::string>& extra_env = {});
+    std::unique_ptr<Process> start(const std::string& stdout_path = "/dev/null",
+                                   const std::vector<std::string>& extra_env = {});
     // The same with standard output on descriptor `fd` of the test's, or
-    // closed (ChildProcess::Options::kClosed).
-    std::unique_ptr<ChildProcess> start_with_stdout(int fd);
+    // closed (Process::Options::kClosed).
+    std::unique_ptr<Process> start_with_stdout(int fd);
 
     // Screenshots until one shows `picture`; empty then, or, once `timeout`
     // has passed, what the last one got wrong, with both saved as pictures.
-    std::string await(const Picture& picture, std::chrono::milliseconds timeout = 5s);
+    std::string await(const Picture& picture, std::chrono::milliseconds timeout = kShowDeadline);
     // The index of the first of `pictures` a screenshot shows, or -1.
-    int await_any(const std::vector<Picture>& pictures, std::chrono::milliseconds timeout = 5s);
+    int await_any(const std::vector<Picture>& pictures,
+                  std::chrono::milliseconds timeout = kShowDeadline);
 
     // Screenshots until one shows `picture` and differs from the last one
     // taken within `within`: the picture moves. Empty, or what went wrong
     // (a wrong picture saved as await's is).
     std::string await_change(const Picture& picture, Rect within,
-                             std::chrono::milliseconds timeout = 3s);
-    // Screenshots for `duration`: for each, the index of the first of
-    // `pictures` it shows, or -1; the first that showed none is kept in
-    // `unmatched`.
+                             std::chrono::milliseconds timeout = kShowDeadline);
+    // Screenshots until each of `pictures` has been seen twice, or the
+    // deadline: for each, the index of the first of `pictures` it shows,
+    // or -1; the first that showed none is kept in `unmatched`. Counted in
+    // what was seen, not in time, so that a slow screenshot or a late
+    // frame only makes the watch longer.
     std::vector<int> watch(const std::vector<Picture>& pictures,
-                           std::chrono::milliseconds duration);
-
+                           std::chrono::milliseconds deadline = kShowDeadline);
     // Starts testpat and waits for its menu; empty, or what went wrong.
-    std::string start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
+    std::string start_at_the_menu(std::unique_ptr<Process>& testpat,
                                   const std::vector<std::string>& extra_env = {});
     // Starts testpat and types its way from the menu to `shown`, until it
     // shows one of its looks; empty, or what went wrong.
-    std::string start_on(const Screen& shown, std::unique_ptr<ChildProcess>& testpat);
+    std::string start_on(const Screen& shown, std::unique_ptr<Process>& testpat);
     // From the menu with `from` highlighted: Down or Up to `entry`, then
     // Enter.
     void open_entry(int entry, int from = 0);
-    // Esc at the menu ends the run with status 0 within a second.
-    void expect_esc_ends_the_run(ChildProcess& testpat);
+    // Esc at the menu ends the run with status 0.
+    void expect_esc_ends_the_run(Process& testpat);
 
     std::string stderr_text() const;
 
@@ -71,15 +73,5 @@ class TestpatOnXvfb : public OnXvfb, public ::testing::WithParamInterface<std::s
     // -1.
     int shown_of(const std::vector<Picture>& pictures);
 };
-
-// The resident memory of process `pid` in bytes, from /proc; -1 if gone.
-long resident_bytes(pid_t pid);
-// CPU time, user and system, that process `pid` has used, in clock ticks.
-long cpu_ticks(pid_t pid);
-// Every process descended from `pid` (not `pid` itself).
-std::vector<pid_t> descendants_of(pid_t pid);
-bool process_exists(pid_t pid);
-
-std::string read_whole_file(const std::string& path);
 
 }  // namespace testpat::e2e

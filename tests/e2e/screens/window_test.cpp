@@ -6,7 +6,7 @@
 #include <csignal>
 #include <set>
 
-#include "eventually.h"
+#include "testbed_names.h"
 #include "testpat_on_xvfb.h"
 
 namespace testpat::e2e {
@@ -16,7 +16,7 @@ using FullScreenAndWindow = TestpatOnXvfb;
 
 TEST_P(FullScreenAndWindow, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow) {
     const Geometry whole_screen{0, 0, kScreenWidth, kScreenHeight};
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     const auto window = x->window_of(testpat->pid());
     ASSERT_TRUE(window);
@@ -31,7 +31,7 @@ TEST_P(FullScreenAndWindow, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow)
     const auto windowed = [&] {
         return !x->pointer_invisible() && x->geometry(*window) == whole_screen;
     };
-    EXPECT_TRUE(eventually(windowed, 2s)) << "width " << x->geometry(*window).width;
+    EXPECT_TRUE(eventually(windowed, kShowDeadline)) << "width " << x->geometry(*window).width;
 
     // A window resized by the user shows the largest 4:3 area that fits,
     // centred: 500x300 holds 400x300, 50 pixels in.
@@ -42,13 +42,13 @@ TEST_P(FullScreenAndWindow, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow)
             resized = x->geometry(*window);
             return resized.width == 500 && resized.height == 300;
         },
-        2s))
+        kShowDeadline))
         << "the window is " << resized.width << "x" << resized.height;
     EXPECT_EQ(await(menu(0, true, {resized.x + 50, resized.y, 400, 300})), "")
         << "the picture was not placed anew in the resized window";
 
     x->type({"alt+Return"});
-    EXPECT_TRUE(eventually([&] { return x->geometry(*window) == whole_screen; }, 2s))
+    EXPECT_TRUE(eventually([&] { return x->geometry(*window) == whole_screen; }, kShowDeadline))
         << "not full screen again";
     EXPECT_EQ(await(menu(0)), "") << "the host's key reached the menu";
     EXPECT_TRUE(testpat->running());
@@ -60,14 +60,14 @@ TEST_P(FullScreenAndWindow, FullScreenCoversTheDisplayAndAltEnterTogglesAWindow)
 // when it ends, the other takes it as its window is exposed again, and the
 // keys reach it.
 TEST_P(FullScreenAndWindow, WithoutAWindowManagerTheWindowShownTakesTheKeys) {
-    std::unique_ptr<ChildProcess> first;
+    std::unique_ptr<Process> first;
     ASSERT_EQ(start_at_the_menu(first), "");
-    std::unique_ptr<ChildProcess> second = start();
-    ASSERT_TRUE(x->wait_for_window_of(second->pid(), 5s));
+    std::unique_ptr<Process> second = start();
+    ASSERT_TRUE(x->wait_for_window_of(second->pid()));
     x->type({"Down"});
     EXPECT_EQ(await(menu(1)), "") << "the window shown last did not take the keys";
     second->send(SIGTERM);
-    ASSERT_TRUE(second->wait_for(2s));
+    ASSERT_TRUE(ends_as(*second, Ending::signal(SIGTERM), "SIGTERM"));
     EXPECT_EQ(await(menu(0)), "");
     x->type({"Down", "Down"});
     EXPECT_EQ(await(menu(2)), "") << "the window exposed again did not take the keys";
@@ -95,7 +95,7 @@ std::vector<uint32_t> icon_pixels(const std::string& convert, const std::string&
 TEST_P(FullScreenAndWindow, TheWindowCarriesTheProgramsIcon) {
     const std::string convert = find_on_path("convert");
     if (convert.empty()) GTEST_SKIP() << "ImageMagick's convert not installed";
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     const auto window = x->window_of(testpat->pid());
     ASSERT_TRUE(window);
@@ -128,7 +128,7 @@ TEST_P(FullScreenAndWindow, TheWindowCarriesTheProgramsIcon) {
     };
     expect_icon();
     x->type({"alt+Return"});
-    EXPECT_TRUE(eventually([&] { return !x->pointer_invisible(); }, 2s)) << "no window";
+    EXPECT_TRUE(eventually([&] { return !x->pointer_invisible(); }, kShowDeadline)) << "no window";
     expect_icon();
     expect_esc_ends_the_run(*testpat);
 }

@@ -7,8 +7,9 @@
 #include <filesystem>
 
 #include "e2e_fixture.h"
-#include "eventually.h"
+#include "filtered_compositor.h"
 #include "on_sway.h"
+#include "testbed/wayland/weston_headless.h"
 #include "two_displays.h"
 
 namespace testpat::e2e {
@@ -25,10 +26,8 @@ void expect_one_line_and_failure(const std::string& binary,
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ChildProcess testpat({argv, env, "/dev/null", stderr_path});
-    const auto status = testpat.wait_for(5s);
-    ASSERT_TRUE(status) << "still running 5 s after it started";
-    EXPECT_TRUE(status->exited() && status->code() != 0) << status->describe();
+    Process testpat({argv, env, "/dev/null", stderr_path});
+    EXPECT_TRUE(ends_as(testpat, Ending::failure(), "it started"));
     const std::string err = read_file(stderr_path);
     EXPECT_EQ(err.rfind("testpat: cannot open a display (tried ", 0), 0u) << err;
     EXPECT_NE(err.find(reason), std::string::npos) << err;
@@ -71,14 +70,12 @@ TEST_P(OnWeston, AnXDisplayBesideItShowsThePicture) {
     std::vector<std::string> env = weston->environment();
     env.push_back("DISPLAY=" + x.display());
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
-    ChildProcess testpat({{GetParam()}, env, "/dev/null", scratch_dir + "/stderr.txt"});
-    EXPECT_TRUE(
-        eventually([&] { return shows_menu_of(x.screenshot(), 0, picture_area(x.screen())); }, 10s))
+    Process testpat({{GetParam()}, env, "/dev/null", scratch_dir + "/stderr.txt"});
+    EXPECT_TRUE(eventually(
+        [&] { return shows_menu_of(x.screenshot(), 0, picture_area(x.screen())); }, kStartDeadline))
         << read_file(scratch_dir + "/stderr.txt");
     x.type({"Escape"});
-    const auto status = testpat.wait_for(2s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(testpat, Ending::exit(0), "Esc at the menu"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, OnWeston, ::testing::ValuesIn(deliverables()),
@@ -158,12 +155,10 @@ TEST_P(FaultsOnSway, AKeyboardWithoutAKeymapGivesOneLineUntilAKeyIsTyped) {
     expect_one_line_and_failure(GetParam(), sway->environment(), scratch("stderr.txt"),
                                 "whose keyboard has no keymap until a key is typed");
     sway->type({"Shift_L"});
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     sway->type({"Escape"});
-    const auto status = testpat->wait_for(1s);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->exited() && status->code() == 0) << status->describe();
+    EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Esc at the menu"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, FaultsOnSway, ::testing::ValuesIn(deliverables()),

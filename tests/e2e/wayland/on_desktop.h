@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "desktop.h"
 #include "picture.h"
+#include "testbed/wayland/wayland_desktop.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 
@@ -43,33 +43,34 @@ class TestpatOnDesktop : public ::testing::TestWithParam<std::string> {
         std::vector<std::string> environment = {};
         // Mesa's software renderer starts a thread per processor in every
         // process; one does, leaving the processors to the tests running
-        // beside. Timed tests, which run alone, draw as fast as the machine
-        // lets them.
+        // beside. The pacing tests, which draw every frame the compositor
+        // asks for, keep the renderer's threads, so that the program keeps
+        // up on a busy machine too.
         bool shares_the_processors = true;
     };
     // testpat as `run` says, with the desktop's environment; its standard
     // error goes to stderr_text().
-    std::unique_ptr<ChildProcess> start(const Run& run);
-    std::unique_ptr<ChildProcess> start() { return start(Run{}); }
+    std::unique_ptr<Process> start(const Run& run);
+    std::unique_ptr<Process> start() { return start(Run{}); }
     std::string stderr_text() const { return read_file(scratch("stderr.txt")); }
 
     // Where every mode's picture lies on output `output`, full screen.
     Geometry picture_area_on(int output = 0) const;
-    std::string await(const Picture& picture, std::chrono::milliseconds timeout = 10s,
+    std::string await(const Picture& picture, std::chrono::milliseconds timeout = kShowDeadline,
                       int output = 0) {
         return await_picture(*desktop, picture, picture_area_on(output), output, timeout, screen);
     }
-    // The run ended with `code` within a few seconds of `after`.
-    void expect_exit(ChildProcess& testpat, int code, const std::string& after);
+    // The run ended with `code` within the test bed's deadline after `after`.
+    void expect_exit(Process& testpat, int code, const std::string& after);
 
-    std::string scratch(const std::string& name) const { return scratch_dir_ + "/" + name; }
+    std::string scratch(const std::string& name) const { return *scratch_dir_ / name; }
 
     std::unique_ptr<WaylandDesktop> desktop;
     // The last screenshot taken.
     Screenshot screen;
 
   private:
-    std::string scratch_dir_;
+    std::unique_ptr<ScratchDir> scratch_dir_;
 };
 
 std::string desktop_test_name(const ::testing::TestParamInfo<std::string>& info);

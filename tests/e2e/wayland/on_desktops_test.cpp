@@ -7,7 +7,6 @@
 // which is a lost display: status 1 and one line.
 #include <algorithm>
 
-#include "eventually.h"
 #include "on_desktop.h"
 #include "on_sway.h"
 #include "screens.h"
@@ -43,7 +42,7 @@ TEST_P(OnEachDesktop, TheScreenWalkFullScreenAndAltEnterWithNothingOnStandardErr
         // In a window the picture leaves the full-screen place; back in
         // full screen it is there again, exact.
         desktop->type({"alt+Return"});
-        EXPECT_TRUE(eventually([&] { return await(menu(5), 0ms) != ""; }, 5s))
+        EXPECT_TRUE(eventually([&] { return await(menu(5), 0ms) != ""; }, kShowDeadline))
             << "still full screen after Alt+Enter";
         desktop->type({"alt+Return"});
         EXPECT_EQ(await(menu(5)), "") << "not full screen again";
@@ -60,7 +59,7 @@ TEST_P(OnEachDesktop, TheScreenWalkFullScreenAndAltEnterWithNothingOnStandardErr
 TEST_P(OnEachDesktop, TwoOutputsStartedOnTheSecondAndTheNextDisplayKey) {
     start_desktop({{1024, 768, 60}, {1024, 768, 60}});
     const auto testpat = start({.arguments = {"--display", "2"}});
-    ASSERT_EQ(await(menu(0), 10s, 1), "") << stderr_text();
+    ASSERT_EQ(await(menu(0), kStartDeadline, 1), "") << stderr_text();
     if (auto* sway = dynamic_cast<SwayHeadless*>(desktop.get())) {
         EXPECT_TRUE(eventually(
             [&] {
@@ -70,17 +69,17 @@ TEST_P(OnEachDesktop, TwoOutputsStartedOnTheSecondAndTheNextDisplayKey) {
                 const bool focused = node.find("\"focused\": true") != std::string::npos;
                 return urgent || focused;
             },
-            5s))
+            kShowDeadline))
             << "the window neither has the focus nor asked for it";
         // As a person would: the window is given the focus.
         sway->command("[pid=" + std::to_string(testpat->pid()) + "] focus");
     }
     desktop->type({"Down"});
-    ASSERT_EQ(await(menu(1), 10s, 1), "") << "the keys do not reach the second output";
+    ASSERT_EQ(await(menu(1), kShowDeadline, 1), "") << "the keys do not reach the second output";
     desktop->type({"alt+shift+Return"});
-    ASSERT_EQ(await(menu(1), 10s, 0), "") << "not on the first output";
+    ASSERT_EQ(await(menu(1), kShowDeadline, 0), "") << "not on the first output";
     desktop->type({"Down", "alt+shift+Return"});
-    ASSERT_EQ(await(menu(2), 10s, 1), "") << "not back on the second output";
+    ASSERT_EQ(await(menu(2), kShowDeadline, 1), "") << "not back on the second output";
     desktop->type({"Escape"});
     expect_exit(*testpat, 0, "Esc at the menu");
     EXPECT_EQ(stderr_text(), "");

@@ -14,20 +14,13 @@ namespace testpat::e2e {
 void OnSway::SetUp() {
     if (const std::string missing = tools.missing(); !missing.empty())
         GTEST_SKIP() << "Wayland end-to-end tests cannot run here: " << missing;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/testpat-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_dir_ = pattern;
-    sway = std::make_unique<SwayHeadless>(tools, outputs(), scratch_dir_);
+    scratch_dir_ = std::make_unique<ScratchDir>("testpat-e2e");
+    sway = std::make_unique<SwayHeadless>(tools, outputs(), scratch_dir_->path());
 }
 
 void OnSway::TearDown() {
     sway.reset();
-    if (!scratch_dir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch_dir_, ignored);
-    }
+    scratch_dir_.reset();
 }
 
 std::vector<std::string> deliverables() {
@@ -46,8 +39,8 @@ std::string deliverable_name(const ::testing::TestParamInfo<std::string>& info) 
     return info.param.substr(info.param.find_last_of('/') + 1);
 }
 
-std::unique_ptr<ChildProcess> TestpatOnSway::start(const std::vector<std::string>& extra_env,
-                                                   const std::string& stdout_path) {
+std::unique_ptr<Process> TestpatOnSway::start(const std::vector<std::string>& extra_env,
+                                              const std::string& stdout_path) {
     std::vector<std::string> env = sway->environment();
     // The sanitized build's leak check would report what the system's GL
     // driver keeps when SDL unloads it; the probe's own connection is
@@ -55,8 +48,8 @@ std::unique_ptr<ChildProcess> TestpatOnSway::start(const std::vector<std::string
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     if (shares_the_processors()) env.push_back("LP_NUM_THREADS=1");
     env.insert(env.end(), extra_env.begin(), extra_env.end());
-    return std::make_unique<ChildProcess>(
-        ChildProcess::Options{{GetParam()}, env, stdout_path, scratch("stderr.txt")});
+    return std::make_unique<Process>(
+        Process::Options{{GetParam()}, env, stdout_path, scratch("stderr.txt")});
 }
 
 Geometry TestpatOnSway::picture_area_on(int output) const {
@@ -71,16 +64,17 @@ std::string TestpatOnSway::await(const Picture& picture, std::chrono::millisecon
 
 std::string TestpatOnSway::await_in_window(const Picture& picture, pid_t pid,
                                            std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        // Read afresh each time: the window settles after the screenshot
-        // before may have been taken.
-        const std::optional<SwayWindow> window = sway_window_of(*sway, pid);
-        screen = sway->screenshot(0);
-        std::string problem;
-        if (!window || window->full_screen) {
-            problem = "no window that is not full screen";
-        } else {
+    std::string problem;
+    eventually(
+        [&] {
+            // Read afresh each time: the window settles after the screenshot
+            // before may have been taken.
+            const std::optional<SwayWindow> window = sway_window_of(*sway, pid);
+            screen = sway->screenshot(0);
+            if (!window || window->full_screen) {
+                problem = "no window that is not full screen";
+                return false;
+            }
             const Geometry c = window->content;
             const Geometry area = picture_area(c);
             problem = mismatch(test_screen_view(screen, area), picture);
@@ -93,10 +87,10 @@ std::string TestpatOnSway::await_in_window(const Picture& picture, pid_t pid,
             for (const Geometry& band : bands)
                 if (problem.empty() && !all_of_colour(screen, band, kBlack))
                     problem = "not black around the picture area in the window";
-        }
-        if (problem.empty() || std::chrono::steady_clock::now() >= deadline) return problem;
-        std::this_thread::sleep_for(20ms);
-    }
+            return problem.empty();
+        },
+        timeout);
+    return problem;
 }
 
 std::optional<SwayWindow> sway_window_of(SwayHeadless& sway, pid_t pid) {
@@ -114,10 +108,10 @@ std::optional<SwayWindow> sway_window_of(SwayHeadless& sway, pid_t pid) {
          number(window_rect, "width"), number(window_rect, "height")}};
 }
 
-std::string TestpatOnSway::start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
+std::string TestpatOnSway::start_at_the_menu(std::unique_ptr<Process>& testpat,
                                              const std::vector<std::string>& extra_env) {
     testpat = start(extra_env);
-    const std::string problem = await(menu(0), 10s);
+    const std::string problem = await(menu(0), kStartDeadline);
     return problem.empty() ? "" : problem + "; standard error: " + stderr_text();
 }
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "picture.h"
-#include "sway_headless.h"
+#include "testbed/wayland/sway_headless.h"
+#include "testbed_names.h"
 
 namespace testpat::e2e {
 
@@ -30,14 +30,14 @@ class OnSway : public ::testing::Test {
 
     virtual std::vector<Output> outputs() const { return {{1024, 768, 60}}; }
 
-    std::string scratch(const std::string& name) const { return scratch_dir_ + "/" + name; }
-    const std::string& scratch_dir() const { return scratch_dir_; }
+    std::string scratch(const std::string& name) const { return *scratch_dir_ / name; }
+    const std::string& scratch_dir() const { return scratch_dir_->path(); }
 
     WaylandTools tools;
     std::unique_ptr<SwayHeadless> sway;
 
   private:
-    std::string scratch_dir_;
+    std::unique_ptr<ScratchDir> scratch_dir_;
 };
 
 // How sway shows the window of process `pid`: whether full screen, and
@@ -54,14 +54,16 @@ class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::s
     // testpat with the compositor's environment and `extra_env`. Standard
     // output goes to `stdout_path`; a terminal-like /dev/null shows the
     // printed lines on the menu.
-    std::unique_ptr<ChildProcess> start(const std::vector<std::string>& extra_env = {},
-                                        const std::string& stdout_path = "/dev/null");
+    std::unique_ptr<Process> start(const std::vector<std::string>& extra_env = {},
+                                   const std::string& stdout_path = "/dev/null");
     std::string stderr_text() const { return read_file(scratch("stderr.txt")); }
 
+
     // Mesa's software renderer starts a thread per processor in every
-    // process; one does for these tests, and leaves the processors to the
-    // tests running beside. Timed tests, which run alone, draw as fast as
-    // the machine lets them.
+    // process; one does for most tests, and leaves the processors to the
+    // tests running beside. The pacing tests draw every frame of an
+    // animation at the output's rate, and keep the renderer's threads,
+    // so that the program keeps up with 100 Hz on a busy machine too.
     virtual bool shares_the_processors() const { return true; }
 
     // Where every mode's picture lies on output `output`.
@@ -69,15 +71,15 @@ class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::s
     // Screenshots of output `output` until one shows `picture` in its
     // picture area with black around it: empty then, or, once `timeout`
     // has passed, what the last one got wrong.
-    std::string await(const Picture& picture, std::chrono::milliseconds timeout = 5s,
+    std::string await(const Picture& picture, std::chrono::milliseconds timeout = kShowDeadline,
                       int output = 0);
     // The same for the window of process `pid` on output 0, not full
     // screen: the picture area within the window's content, black around
     // it there.
     std::string await_in_window(const Picture& picture, pid_t pid,
-                                std::chrono::milliseconds timeout = 5s);
+                                std::chrono::milliseconds timeout = kShowDeadline);
     // Starts testpat and waits for its menu; empty, or what went wrong.
-    std::string start_at_the_menu(std::unique_ptr<ChildProcess>& testpat,
+    std::string start_at_the_menu(std::unique_ptr<Process>& testpat,
                                   const std::vector<std::string>& extra_env = {});
 
     // The last screenshot taken.

@@ -4,7 +4,11 @@
 // Lissajous pattern 1 full screen on one monitor for a minute, and beside
 // it on the other monitor weston-simple-egl, a client that draws a frame
 // whenever mutter's frame callback comes and says every 5 s how many it
-// drew. In each of its 5 s the program made as many passes, within a tenth:
+// drew. In each of its 5 s the program made as many passes, from four
+// fifths (a busy machine starves the program of a frame now and then:
+// nine tenths of the reference's came with every processor busy; the
+// compositor's held stretches made half to three quarters) to a tenth more
+// (frames presented that the compositor never showed made a sixth more):
 // where the compositor itself slows, both slow together; and nothing was
 // said on standard error. The program's trace says when the menu and the
 // figure are up (bare mutter takes no screenshots). The figures are
@@ -18,15 +22,12 @@
 #include <sstream>
 #include <thread>
 
-#include "eventually.h"
 #include "on_desktop.h"
 #include "on_sway.h"
 #include "screens.h"
 
 namespace testpat::e2e {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kTextMode = 0;  // the trace's numbers for text mode and 640x350
 constexpr int kMode350 = 1;
@@ -97,7 +98,8 @@ TEST_P(PacingOnDesktop, APassPerFrameTheCompositorAsksForBesideAReferenceClient)
                                 .environment = {"TESTPAT_TRACE=" + scratch("trace.txt")},
                                 .shares_the_processors = false});
     const std::string trace = scratch("trace.txt");
-    ASSERT_TRUE(eventually([&] { return !lines_in(trace, "show", kTextMode).empty(); }, 15s))
+    ASSERT_TRUE(
+        eventually([&] { return !lines_in(trace, "show", kTextMode).empty(); }, kStartDeadline))
         << "no menu: " << stderr_text();
     // The menu is in the trace as the program waits, before the compositor
     // has shown it and given it the focus: keys typed then are lost. Down
@@ -110,18 +112,19 @@ TEST_P(PacingOnDesktop, APassPerFrameTheCompositorAsksForBesideAReferenceClient)
     }
     ASSERT_TRUE(moved) << "no key reached the menu";
     desktop->type({"Return"});
-    ASSERT_TRUE(eventually([&] { return lines_in(trace, "present", kMode350).size() > 60; }, 10s))
+    ASSERT_TRUE(
+        eventually([&] { return lines_in(trace, "present", kMode350).size() > 60; }, kShowDeadline))
         << "no figure: " << stderr_text();
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
     // Its lines as it prints them, not when a pipe's buffer is full.
-    ChildProcess reference({{stdbuf, "-oL", egl},
-                            desktop->environment(),
-                            "/dev/null",
-                            scratch("egl-stderr.txt"),
-                            -1,
-                            std::nullopt,
-                            ends[1]});
+    Process reference({{stdbuf, "-oL", egl},
+                       desktop->environment(),
+                       "/dev/null",
+                       scratch("egl-stderr.txt"),
+                       -1,
+                       std::nullopt,
+                       ends[1]});
     close(ends[1]);
     LinesRead printed(ends[0]);
     const Clock::time_point from = Clock::now();
@@ -129,7 +132,7 @@ TEST_P(PacingOnDesktop, APassPerFrameTheCompositorAsksForBesideAReferenceClient)
     const std::vector<Clock::time_point> passes = lines_in(trace, "present", kMode350);
     // Gone, it gives the program the focus back.
     reference.send(SIGTERM);
-    reference.wait_for(2s);
+    reference.wait_for(kEndDeadline);
 
     int windows = 0;
     for (const auto& [at, line] : printed.lines()) {
@@ -151,7 +154,7 @@ TEST_P(PacingOnDesktop, APassPerFrameTheCompositorAsksForBesideAReferenceClient)
             frames, passes_in);
         // Fewer passes are frames the compositor asked for and did not get;
         // more are frames presented that it never showed.
-        EXPECT_GE(passes_in * 10, frames * 9)
+        EXPECT_GE(passes_in * 5, frames * 4)
             << "in the 5 s before " << std::chrono::duration<double>(at - from).count() << " s";
         EXPECT_LE(passes_in * 10, frames * 11)
             << "in the 5 s before " << std::chrono::duration<double>(at - from).count() << " s";

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 
+#include "filtered_compositor.h"
 #include "host/sdl/wayland/wayland_probe.h"
 #include "on_sway.h"
+#include "testbed/wayland/weston_headless.h"
 
 namespace testpat::e2e {
 namespace {

@@ -6,9 +6,9 @@
 #include <csignal>
 #include <utility>
 
-#include "eventually.h"
 #include "on_sway.h"
 #include "screens.h"
+#include "testbed_names.h"
 #include "two_displays.h"
 
 namespace testpat::e2e {
@@ -16,30 +16,22 @@ namespace {
 
 using ScreensOnSway = TestpatOnSway;
 
-void expect_clean_exit(ChildProcess& testpat, std::chrono::milliseconds within,
-                       const std::string& after) {
-    const auto status = testpat.wait_for(within);
-    ASSERT_TRUE(status) << "still running " << within.count() << " ms after " << after;
-    EXPECT_TRUE(status->exited() && status->code() == 0)
-        << status->describe() << " after " << after;
-}
-
 TEST_P(ScreensOnSway, MenuAndCrosshatchFillThePictureArea) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     sway->type({"Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_EQ(await(crosshatch(2, 0)), "");
     sway->type({"Escape"});
     ASSERT_EQ(await(menu(5)), "");
     sway->type({"Escape"});
-    expect_clean_exit(*testpat, 1s, "Esc at the menu");
+    EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Esc at the menu"));
     EXPECT_EQ(stderr_text(), "");
 }
 
 // The highlight wraps from the first entry to the last and back; F1 shows
 // the help page, any key leaves it, and the selection is kept.
 TEST_P(ScreensOnSway, UpDownEnterEscAndF1) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     sway->type({"Up"});
     ASSERT_EQ(await(menu(7)), "");
@@ -54,7 +46,7 @@ TEST_P(ScreensOnSway, UpDownEnterEscAndF1) {
     sway->type({"space"});
     ASSERT_EQ(await(menu(2)), "");
     sway->type({"Escape"});
-    expect_clean_exit(*testpat, 1s, "Esc at the menu");
+    EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Esc at the menu"));
     EXPECT_EQ(stderr_text(), "");
 }
 
@@ -76,7 +68,7 @@ bool pointer_drawn_at(const Screenshot& shot, int x, int y) {
 // window, and back. The pointer over a blank row of the menu shows
 // nothing in full screen, and shows over the window.
 TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack) {
-    std::unique_ptr<ChildProcess> testpat;
+    std::unique_ptr<Process> testpat;
     ASSERT_EQ(start_at_the_menu(testpat), "");
     const Geometry output = sway->outputs().front();
     std::optional<SwayWindow> window = sway_window_of(*sway, testpat->pid());
@@ -99,18 +91,16 @@ TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack)
             window = sway_window_of(*sway, testpat->pid());
             return window && !window->full_screen && window->content.height < output.height;
         },
-        2s);
+        kShowDeadline);
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->full_screen);
     EXPECT_LT(window->content.height, output.height) << "no title bar";
     const auto [wx, wy] = over_a_blank_row(picture_area(window->content));
     ASSERT_FALSE(pointer_drawn_at(screen, wx, wy));
     sway->input().move_pointer(wx, wy, output.width, output.height);
-    bool shown = false;
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (!shown && std::chrono::steady_clock::now() < deadline)
-        shown = pointer_drawn_at(sway->screenshot(0), wx, wy);
-    EXPECT_TRUE(shown) << "no pointer over the window";
+    EXPECT_TRUE(
+        eventually([&] { return pointer_drawn_at(sway->screenshot(0), wx, wy); }, kShowDeadline))
+        << "no pointer over the window";
 
     sway->type({"alt+Return"});
     EXPECT_EQ(await(menu(0)), "");
@@ -118,7 +108,7 @@ TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack)
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->full_screen);
     sway->type({"Escape"});
-    expect_clean_exit(*testpat, 1s, "Esc at the menu");
+    EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Esc at the menu"));
 }
 
 // What the compositor sends when the user closes the window (sway's kill,
@@ -126,14 +116,14 @@ TEST_P(ScreensOnSway, FullScreenThroughTheCompositorAndAltEnterToAWindowAndBack)
 TEST_P(ScreensOnSway, ClosingTheWindowEndsTheRunWithStatusZero) {
     for (const bool in_a_pattern : {false, true}) {
         SCOPED_TRACE(in_a_pattern ? "in the crosshatch" : "at the menu");
-        std::unique_ptr<ChildProcess> testpat;
+        std::unique_ptr<Process> testpat;
         ASSERT_EQ(start_at_the_menu(testpat), "");
         if (in_a_pattern) {
             sway->type({"Down", "Down", "Down", "Down", "Down", "Return"});
             ASSERT_EQ(await(crosshatch(2, 0)), "");
         }
         sway->command("[pid=" + std::to_string(testpat->pid()) + "] kill");
-        expect_clean_exit(*testpat, 1s, "the window was closed");
+        EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "the window was closed"));
     }
 }
 
@@ -143,10 +133,10 @@ TEST_P(ScreensOnSway, TheScriptedRunEndsCleanlyEveryTime) {
     constexpr int kRuns = 30;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
-        std::unique_ptr<ChildProcess> testpat;
+        std::unique_ptr<Process> testpat;
         ASSERT_EQ(start_at_the_menu(testpat), "");
         sway->type({"Down", "Down", "Down", "Down", "Down", "Return", "Escape", "Escape"});
-        expect_clean_exit(*testpat, 1500ms, "Down x5, Enter, Esc, Esc");
+        EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Down x5, Enter, Esc, Esc"));
         if (HasFailure()) break;
     }
 }
@@ -162,26 +152,26 @@ TEST_P(ScreensOnSway, BesideAnXDisplayTheCompositorShowsItAndTheOptionChooses) {
         GTEST_SKIP() << "X tests cannot run here: " << missing;
     XServer x(x_tools, 640, 480, scratch_dir());
     {
-        std::unique_ptr<ChildProcess> testpat;
+        std::unique_ptr<Process> testpat;
         ASSERT_EQ(start_at_the_menu(testpat, {"DISPLAY=" + x.display()}), "");
         const std::string node = json_object_with_pid(sway->query("get_tree"), testpat->pid());
         EXPECT_NE(node.find("\"shell\": \"xdg_shell\""), std::string::npos) << node;
         EXPECT_TRUE(all_of_colour(x.screenshot(), x.screen(), kBlack)) << "a window on X";
         sway->type({"Escape"});
-        expect_clean_exit(*testpat, 1s, "Esc at the menu");
+        EXPECT_TRUE(ends_as(*testpat, Ending::exit(0), "Esc at the menu"));
     }
-    ChildProcess on_x({{GetParam(), "--video-driver", "x11"},
-                       {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=wayland",
-                        "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY=" + sway->socket_name(),
-                        "XDG_RUNTIME_DIR=" + sway->home().runtime_dir()},
-                       "/dev/null",
-                       scratch("x-stderr.txt")});
-    EXPECT_TRUE(
-        eventually([&] { return shows_menu_of(x.screenshot(), 0, picture_area(x.screen())); }, 10s))
+    Process on_x({{GetParam(), "--video-driver", "x11"},
+                  {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=wayland",
+                   "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY=" + sway->socket_name(),
+                   "XDG_RUNTIME_DIR=" + sway->home().runtime_dir()},
+                  "/dev/null",
+                  scratch("x-stderr.txt")});
+    EXPECT_TRUE(eventually(
+        [&] { return shows_menu_of(x.screenshot(), 0, picture_area(x.screen())); }, kStartDeadline))
         << read_file(scratch("x-stderr.txt"));
     EXPECT_EQ(json_object_with_pid(sway->query("get_tree"), on_x.pid()), "") << "on Wayland too";
     x.type({"Escape"});
-    expect_clean_exit(on_x, 2s, "Esc at the menu on X");
+    EXPECT_TRUE(ends_as(on_x, Ending::exit(0), "Esc at the menu on X"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, ScreensOnSway, ::testing::ValuesIn(deliverables()),
