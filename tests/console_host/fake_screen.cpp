@@ -37,10 +37,12 @@ void FakeScreen::schedule() {
         return;
     }
     if (blanks_ != Blanks::Paced) return;
-    // The blank after the last one reported, or the next one from now.
+    // The blank after the last one reported, or, when that has passed, the
+    // next one from now: a display's blanks keep their beat however late
+    // the program is.
     const platform::vga::TimePoint t = now();
-    next_ = next_ + kPeriod;
-    if (next_ <= t) next_ = t + kPeriod;
+    next_ += kPeriod;
+    if (next_ <= t) next_ += ((t - next_) / kPeriod + 1) * kPeriod;
     const auto since = next_.time_since_epoch();
     const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
     itimerspec at{};

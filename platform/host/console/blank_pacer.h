@@ -1,12 +1,17 @@
 // Whether the screen's vertical blanks pace the program, or the host's
 // clock must.
 //
-// A KMS driver that knows its display's blanks reports every flip there,
-// one refresh apart. Some drivers only pretend (virtual GPUs whose host
-// refreshes on a timer of its own): their flips complete at once. A few
-// reports in a row much closer than a refresh apart hand the pacing to the
-// clock, which keeps it for the rest of the run.
+// A KMS driver that knows its display's blanks stamps every flip with the
+// blank it went up at, so two reports lie a whole number of refreshes
+// apart, however late the program comes to them. Some drivers only pretend
+// (virtual GPUs whose host refreshes on a timer of its own): their flips
+// complete at once, stamped whenever that was. Half of the last dozen
+// reports off the display's beat hand the pacing to the clock, which keeps
+// it for the rest of the run; the first report after a mode change is off
+// it too, so one miss never decides.
 #pragma once
+
+#include <bitset>
 
 #include "vga/retrace.h"
 
@@ -14,7 +19,8 @@ namespace platform::host::console_host {
 
 class BlankPacer {
   public:
-    static constexpr int kEarlyReportsBeforeClock = 6;
+    static constexpr int kReportsLookedAt = 12;
+    static constexpr int kOffBeatBeforeClock = 6;
 
     explicit BlankPacer(bool screen_reports_blanks) : trusted_(screen_reports_blanks) {}
 
@@ -27,7 +33,8 @@ class BlankPacer {
 
   private:
     bool trusted_;
-    int early_ = 0;
+    std::bitset<kReportsLookedAt> off_beat_;
+    int next_ = 0;
 };
 
 }  // namespace platform::host::console_host
