@@ -12,9 +12,9 @@
 namespace testpat::e2e {
 namespace {
 
+using harness::end_of;
 using harness::LiveMachine;
 using harness::wait_for_retrace;
-using harness::end_of;
 
 using namespace std::chrono_literals;
 using platform::runtime::EndReason;

@@ -58,7 +58,6 @@ class TestpatOnSway : public OnSway, public ::testing::WithParamInterface<std::s
                                    const std::string& stdout_path = "/dev/null");
     std::string stderr_text() const { return read_file(scratch("stderr.txt")); }
 
-
     // Mesa's software renderer starts a thread per processor in every
     // process; one does for most tests, and leaves the processors to the
     // tests running beside. The pacing tests draw every frame of an
