@@ -217,28 +217,27 @@ TEST(PictureScaler, ReducingKeepsEveryLineAndDot) {
             const int centre = position * to_size / from_size;
             return std::pair{std::max(centre - 1, 0), std::min(centre + 1, to_size - 1)};
         };
-        for (int x = 3; x < from.width; x += 7) {
+        // The lit pixels of the best destination column (for a vertical
+        // source line) or row (a horizontal one) near the source line at
+        // `position`.
+        const auto best_line = [&](int position, bool vertical) {
+            const int from_size = vertical ? from.width : from.height;
+            const int to_size = vertical ? to.width : to.height;
+            const int length = vertical ? to.height : to.width;
+            const auto [first, last] = near(position, from_size, to_size);
             int best = 0;
-            const auto [first, last] = near(x, from.width, to.width);
-            for (int column = first; column <= last; ++column) {
+            for (int line = first; line <= last; ++line) {
                 int count = 0;
-                for (int y = 0; y < to.height; ++y)
-                    count += lit(at(column, y));
+                for (int i = 0; i < length; ++i)
+                    count += lit(vertical ? at(line, i) : at(i, line));
                 best = std::max(best, count);
             }
-            ASSERT_GT(best, to.height * 8 / 10) << "vertical line at " << x;
-        }
-        for (int y = 5; y < from.height; y += 11) {
-            int best = 0;
-            const auto [first, last] = near(y, from.height, to.height);
-            for (int row = first; row <= last; ++row) {
-                int count = 0;
-                for (int x = 0; x < to.width; ++x)
-                    count += lit(at(x, row));
-                best = std::max(best, count);
-            }
-            ASSERT_GT(best, to.width * 8 / 10) << "horizontal line at " << y;
-        }
+            return best;
+        };
+        for (int x = 3; x < from.width; x += 7)
+            ASSERT_GT(best_line(x, true), to.height * 8 / 10) << "vertical line at " << x;
+        for (int y = 5; y < from.height; y += 11)
+            ASSERT_GT(best_line(y, false), to.width * 8 / 10) << "horizontal line at " << y;
         // Where the grid leaves room for them, the dots are seen: one
         // for every dot of the source.
         if (to.width * 7 >= from.width * 2 && to.height * 11 >= from.height * 2) {
