@@ -3,6 +3,8 @@
 // GNOME the keyboard of a remote-desktop session.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +23,10 @@ class DesktopBus {
     // path the compositor's account can write. `kind` is "kwin" or "gnome".
     Screenshot screenshot(const std::string& kind, const Geometry& area, const std::string& file);
     void gnome_keyboard() { tool_.send("gnome-keyboard", std::chrono::seconds{30}); }
-    void gnome_no_overview() { tool_.send("gnome-no-overview", std::chrono::seconds{120}); }
+    void gnome_no_overview(std::chrono::milliseconds timeout = std::chrono::seconds{120}) {
+        tool_.send("gnome-no-overview",
+                   std::min<std::chrono::milliseconds>(timeout, std::chrono::seconds{120}));
+    }
     void gnome_scale(int monitor, int scale) {
         tool_.send("gnome-scale " + std::to_string(monitor) + " " + std::to_string(scale));
     }

@@ -1,5 +1,6 @@
 #include "testbed/wayland/gnome_shell_headless.h"
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 
@@ -37,7 +38,8 @@ std::unique_ptr<Process> GnomeShellHeadless::start_bus(
 }
 
 GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
-                                       const std::string& scratch_dir, Shell shell)
+                                       const std::string& scratch_dir, Shell shell,
+                                       std::chrono::seconds start_deadline)
     : shell_kind_(shell), scratch_dir_(scratch_dir) {
     int x = 0;
     std::vector<std::string> argv = {find_on_path(name()), "--headless",
@@ -77,7 +79,7 @@ GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
         [&] {
             try {
                 if (shell_kind_ == Shell::Gnome) {
-                    desktop_bus_->gnome_no_overview();
+                    desktop_bus_->gnome_no_overview(std::min(start_deadline, kDesktopStart));
                 } else {
                     desktop_bus_->gnome_keyboard();
                 }
@@ -87,7 +89,7 @@ GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
             }
             return up || !shell_->running();
         },
-        kDesktopStart, 50ms);
+        start_deadline, 50ms);
     if (!up)
         throw std::runtime_error(name() + " did not come up (" + problem + "): " + read_file(log));
     if (shell_kind_ == Shell::BareMutter) return;

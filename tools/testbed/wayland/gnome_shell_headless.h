@@ -7,6 +7,7 @@
 // shell: it takes no screenshots.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +23,11 @@ class GnomeShellHeadless final : public WaylandDesktop {
     // Why it cannot run here, or empty.
     static std::string missing(Shell shell = Shell::Gnome);
 
-    // Throws std::runtime_error when the compositor does not come up.
+    // Throws std::runtime_error when the compositor does not come up
+    // within `start_deadline`.
     GnomeShellHeadless(const std::vector<Output>& outputs, const std::string& scratch_dir,
-                       Shell shell = Shell::Gnome);
+                       Shell shell = Shell::Gnome,
+                       std::chrono::seconds start_deadline = kDesktopStart);
     ~GnomeShellHeadless() override;
 
     std::string name() const override {

@@ -49,15 +49,34 @@ std::string desktop_missing(const std::string& name) {
     return "no desktop " + name;
 }
 
+namespace {
+
+// Now and then, on a busy machine, gnome-shell hangs in its own start: its
+// bus stops answering for minutes while shells started beside it come up
+// in seconds. One that has not come up in a third of the deadline is
+// started again, once, and the log says so.
+std::unique_ptr<WaylandDesktop> start_gnome(const std::vector<Output>& outputs,
+                                            const std::string& scratch_dir,
+                                            GnomeShellHeadless::Shell shell) {
+    try {
+        return std::make_unique<GnomeShellHeadless>(outputs, scratch_dir, shell, kDesktopStart / 3);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s\n(started again)\n", e.what());
+    }
+    return std::make_unique<GnomeShellHeadless>(outputs, scratch_dir, shell);
+}
+
+}  // namespace
+
 std::unique_ptr<WaylandDesktop> start_desktop(const std::string& name,
                                               const std::vector<Output>& outputs,
                                               const std::string& scratch_dir) {
     if (name == "sway") return std::make_unique<SwayHeadless>(WaylandTools(), outputs, scratch_dir);
     if (name == "kwin") return std::make_unique<KwinHeadless>(outputs, scratch_dir);
-    if (name == "gnome-shell") return std::make_unique<GnomeShellHeadless>(outputs, scratch_dir);
+    if (name == "gnome-shell")
+        return start_gnome(outputs, scratch_dir, GnomeShellHeadless::Shell::Gnome);
     if (name == "mutter")
-        return std::make_unique<GnomeShellHeadless>(outputs, scratch_dir,
-                                                    GnomeShellHeadless::Shell::BareMutter);
+        return start_gnome(outputs, scratch_dir, GnomeShellHeadless::Shell::BareMutter);
     throw std::runtime_error("no desktop " + name);
 }
 
