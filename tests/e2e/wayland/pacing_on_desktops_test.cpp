@@ -25,6 +25,7 @@
 #include "on_desktop.h"
 #include "on_sway.h"
 #include "screens.h"
+#include "testbed/eventually.h"
 
 namespace testpat::e2e {
 namespace {
@@ -161,8 +162,17 @@ TEST_P(PacingOnDesktop, APassPerFrameTheCompositorAsksForBesideAReferenceClient)
     }
     EXPECT_GE(windows, 8) << "the reference said too little: "
                           << read_file(scratch("egl-stderr.txt"));
-    desktop->type({"Escape", "Escape"});
-    expect_exit(*testpat, 0, "Esc Esc");
+    // The reference gone, the compositor gives the program the focus back
+    // in its own time (seconds, on a busy machine), and a key typed before
+    // reaches no one: Esc until it has left the pattern and the menu.
+    EXPECT_TRUE(eventually(
+        [&] {
+            desktop->type({"Escape"});
+            return testpat->wait_for(std::chrono::seconds{1});
+        },
+        kEndDeadline))
+        << "still running, Esc typed for " << kEndDeadline.count() << " s";
+    expect_exit(*testpat, 0, "Esc");
     EXPECT_EQ(stderr_text(), "");
 }
 
