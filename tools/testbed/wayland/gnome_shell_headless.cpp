@@ -56,8 +56,12 @@ GnomeShellHeadless::GnomeShellHeadless(const std::vector<Output>& outputs,
     // The warning that there is no lock screen without GDM, a banner over
     // everything for seconds, is shown once an account: this one has seen it.
     home_.write_file(".local/share/gnome-shell/lock-warning-shown", "");
+    // No accessibility bridge: no test reads it, and at start the shell
+    // would have its bus started and call it, blocking, from its main loop:
+    // one wait fewer for a shell on a busy machine.
     std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir, "HOME=" + dir,
-                                    "XDG_CACHE_HOME=" + dir, "PATH=/usr/bin:/bin"};
+                                    "XDG_CACHE_HOME=" + dir, "PATH=/usr/bin:/bin",
+                                    "NO_AT_BRIDGE=1"};
     session_bus_ = start_bus("session-bus", env);
     // The system's own bus is not the test's: a private one stands in.
     system_bus_ = start_bus("system-bus", env);
