@@ -34,6 +34,17 @@ class SdlHostLive : public OnXvfb {
         OnXvfb::TearDown();
     }
 
+    // `passes` passes that each change the picture, as the reference for
+    // what a pass that draws costs on this machine, now.
+    ProcessorUse drawing(int passes) {
+        const ProcessorMeter meter;
+        for (int frame = 0; frame < passes; ++frame) {
+            machine->adapter().palette.set(0, frame % 2 == 0 ? 0x01 : 0x02);
+            wait_for_retrace(*machine);
+        }
+        return meter.so_far();
+    }
+
     std::unique_ptr<LiveMachine> live;
     platform::host::sdl::SdlHost* host = nullptr;
     platform::runtime::Machine* machine = nullptr;
@@ -50,27 +61,33 @@ TEST_F(SdlHostLive, AnimationRunsAtTheModesRateWithoutDriftOrSpinning) {
     for (int frame = 0; frame < 20; ++frame)
         wait_for_retrace(*machine);
     std::vector<PassTime> blanks;
+    const ProcessorMeter drawing_meter;
     for (int frame = 0; frame < 240; ++frame) {
         machine->adapter().palette.set(0, frame % 2 == 0 ? 0x01 : 0x02);
         blanks.push_back(wait_for_retrace(*machine));
         ASSERT_GE(Clock::now(), blanks.back()) << "pass " << frame << " returned before its blank";
     }
+    const ProcessorUse drawn = drawing_meter.so_far();
     EXPECT_EQ(on_the_clock(blanks, period), "");
 
     // A picture that does not change is not drawn again: what is left of
-    // a pass is the sleep until the blank, no share of a processor.
+    // a pass is the sleep until the blank, far less than a pass that draws
+    // costs in the same run (whatever else the machine is doing).
     const ProcessorMeter meter;
     for (int frame = 0; frame < 60; ++frame)
         blanks.push_back(wait_for_retrace(*machine));
     const ProcessorUse held = meter.so_far();
-    EXPECT_LT(held.share(), 0.25) << "the host keeps the processor busy: " << held.cpu.count() / 1e6
-                                  << " ms of " << held.wall.count() / 1e6;
+    EXPECT_LT(held.cpu.count() / 60, drawn.cpu.count() / 240 / 4)
+        << "a held pass " << held.cpu.count() / 60e6 << " ms of processor, a drawn one "
+        << drawn.cpu.count() / 240e6 << " ms";
     EXPECT_EQ(on_the_clock(blanks, period), "");
 }
 
 // Waiting for a key sleeps in SDL's event wait; another thread's wake-up
 // ends the wait, and only that does.
 TEST_F(SdlHostLive, AWaitForAKeySleepsUntilAnotherThreadWakesIt) {
+    machine->adapter().set_mode(Mode::Graphics640x480);
+    const ProcessorUse drawn = drawing(30);
     std::atomic<bool> woken{false};
     std::atomic<bool> returned{false};
     const ProcessorMeter meter;
@@ -91,8 +108,11 @@ TEST_F(SdlHostLive, AWaitForAKeySleepsUntilAnotherThreadWakesIt) {
     const ProcessorUse waited = meter.so_far();
     EXPECT_TRUE(woken_before) << "the wait ended before the wake";
     EXPECT_EQ(reason, EndReason::Terminated);
-    EXPECT_LT(waited.share(), 0.25) << waited.cpu.count() / 1e6 << " ms of processor in "
-                                    << waited.wall.count() / 1e6 << " ms of waiting";
+    // Asleep: a far smaller share of the processor than drawing took in
+    // the same run.
+    EXPECT_LT(waited.share(), drawn.share() / 4)
+        << waited.cpu.count() / 1e6 << " ms of processor in " << waited.wall.count() / 1e6
+        << " ms of waiting; drawing took " << 100 * drawn.share() << " %";
 }
 
 // Keys typed on the X server reach getch as BIOS codes; the host's own

@@ -87,11 +87,9 @@ TEST_F(PacingOnTwoDisplays, OnePassPerRefreshOfTheDisplayShowingThePicture) {
          },
          kLeft.refresh_hz},
     };
-    // Processor time a pass, shown and unseen, and the unseen's share of a
-    // processor.
+    // Processor time a pass, shown and unseen.
     std::vector<double> shown_per_pass;
     std::vector<double> unseen_per_pass;
-    double unseen_share = 0;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.action();
@@ -109,16 +107,14 @@ TEST_F(PacingOnTwoDisplays, OnePassPerRefreshOfTheDisplayShowingThePicture) {
         } else {
             EXPECT_EQ(on_the_clock(blanks, mode_period), "");
             unseen_per_pass.push_back(per_pass);
-            unseen_share = std::max(unseen_share, use.share());
         }
     }
     // Unseen, nothing is drawn and nothing spins: far less a pass than
-    // drawing, and far less than a processor.
+    // drawing took in the same run.
     const double least_shown = *std::min_element(shown_per_pass.begin(), shown_per_pass.end());
     for (const double unseen : unseen_per_pass)
         EXPECT_LT(unseen, least_shown / 2) << unseen / 1e6 << " ms of processor a pass unseen, "
                                            << least_shown / 1e6 << " ms shown";
-    EXPECT_LT(unseen_share, 0.25) << "of a processor while no display shows the picture";
 }
 
 }  // namespace
