@@ -2,7 +2,6 @@
 // help, version and every refusal are answered without opening one (an
 // attempt would end in "cannot open a display" and status 1).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,24 +21,14 @@ struct Outcome {
 
 class CommandLine : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/testpat-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     // With standard output to a file of the test's, or else to `stdout_path`
     // or (with Process::Options::kClosed) none at all.
     Outcome run(const std::string& binary, const std::vector<std::string>& arguments,
                 const std::string& stdout_path = "", int stdout_fd = -1) {
         std::vector<std::string> argv = {binary};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        const std::string out = stdout_path.empty() ? dir_ + "/out.txt" : stdout_path;
-        const std::string err = dir_ + "/err.txt";
+        const std::string out = stdout_path.empty() ? dir_ / "out.txt" : stdout_path;
+        const std::string err = dir_ / "err.txt";
         // No DISPLAY, no WAYLAND_DISPLAY, no runtime folder: nothing to open.
         // SDL's X11 driver named outright: no graphics card is looked for,
         // whose console testpat would take on a machine that has one.
@@ -56,7 +45,7 @@ class CommandLine : public ::testing::Test {
                 read_file(err)};
     }
 
-    std::string dir_;
+    ScratchDir dir_{"testpat-cli"};
 };
 
 // What follows "usage: " for the binary called `name`.

@@ -2,9 +2,6 @@
 // /dev with no device that shows a picture or reads a keyboard, and runs
 // with its environment and its exit status as they are.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "testbed_names.h"
 
@@ -21,26 +18,16 @@ struct Ran {
 
 class WithoutDisplayDevices : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/testpat-devices-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     // `program` with `env` as its whole environment.
     std::optional<Ran> run(std::vector<std::string> program, const std::vector<std::string>& env) {
         program.insert(program.begin(), TESTPAT_WITHOUT_DISPLAY_DEVICES);
-        Process process({program, env, dir_ + "/out", dir_ + "/err"});
+        Process process({program, env, dir_ / "out", dir_ / "err"});
         const auto status = process.wait_for(kEndDeadline);
         if (!status) return std::nullopt;
-        return Ran{*status, read_file(dir_ + "/out"), read_file(dir_ + "/err")};
+        return Ran{*status, read_file(dir_ / "out"), read_file(dir_ / "err")};
     }
 
-    std::string dir_;
+    ScratchDir dir_{"testpat-devices"};
 };
 
 TEST_F(WithoutDisplayDevices, TheProgramSeesOnlyHarmlessDevices) {

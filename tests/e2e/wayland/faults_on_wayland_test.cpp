@@ -4,7 +4,6 @@
 // where the environment points. testpat says so in one line and fails,
 // never by a signal, never by waiting; and where an X display is there
 // too, it comes up there.
-#include <filesystem>
 
 #include "e2e_fixture.h"
 #include "filtered_compositor.h"
@@ -39,19 +38,13 @@ class OnWeston : public ::testing::TestWithParam<std::string> {
     void SetUp() override {
         if (const std::string missing = tools.missing_weston(); !missing.empty())
             GTEST_SKIP() << "weston tests cannot run here: " << missing;
-        char pattern[] = "/tmp/testpat-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch_dir = pattern;
         weston = std::make_unique<WestonHeadless>(tools, scratch_dir);
-    }
-    void TearDown() override {
-        weston.reset();
-        std::error_code ignored;
-        if (!scratch_dir.empty()) std::filesystem::remove_all(scratch_dir, ignored);
     }
 
     WaylandTools tools;
-    std::string scratch_dir;
+    ScratchDir scratch{"testpat-e2e"};
+    const std::string& scratch_dir = scratch.path();
+    // Ends before its folder goes.
     std::unique_ptr<WestonHeadless> weston;
 };
 
@@ -86,17 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, OnWeston, ::testing::ValuesIn(deliverable
 // is not a second line, and the one line says why.
 class WithoutACompositor : public ::testing::TestWithParam<std::string> {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/testpat-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch_dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!scratch_dir.empty()) std::filesystem::remove_all(scratch_dir, ignored);
-    }
-
-    std::string scratch_dir;
+    ScratchDir scratch{"testpat-e2e"};
+    const std::string& scratch_dir = scratch.path();
 };
 
 TEST_P(WithoutACompositor, WhereTheEnvironmentPointsOneLineSaysWhy) {
