@@ -43,8 +43,18 @@ async function hiddenFor(page, ms) {
   const front = await page.browserContext().newPage();
   await front.bringToFront();
   await page.waitForFunction(() => document.hidden);
-  await web.sleep(200);  // what was under way when it was hidden
-  const before = await wakeUpsNow(page);
+  // What was under way when it was hidden ends first: the counts stand
+  // still for a moment (a busy machine's worker hears of it late). A tab
+  // that keeps waking never stands still, and its 3 s below still count.
+  let before = await wakeUpsNow(page);
+  for (let tries = 0; tries < 50; ++tries) {
+    await web.sleep(200);
+    const now = await wakeUpsNow(page);
+    const still = now.frames === before.frames && now.timers === before.timers &&
+      now.passes === before.passes;
+    before = now;
+    if (still) break;
+  }
   await web.sleep(ms);
   const after = await wakeUpsNow(page);
   await page.bringToFront();
